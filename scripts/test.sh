@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# Installs the dependencies, builds everything and runs every test:
+#  1. the whole tree (warnings are errors), all tests;
+#  2. the tests that need no Qt, with AddressSanitizer and UndefinedBehaviorSanitizer;
+#  3. the tests of code shared between threads (notification center, HID
+#     backend, send buffer, transport) with ThreadSanitizer.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/install-deps.sh
+
+jobs=$(nproc)
+run() {  # <build dir> <ctest args...> -- <cmake args...>
+  local dir=$1; shift
+  local ctest_args=()
+  while [ $# -gt 0 ] && [ "$1" != "--" ]; do ctest_args+=("$1"); shift; done
+  shift
+  cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTRIMVANE_WERROR=ON "$@"
+  cmake --build "$dir" -j "$jobs"
+  ctest --test-dir "$dir" --output-on-failure -j "$jobs" "${ctest_args[@]}"
+}
+
+run build-test -- -DTRIMVANE_WITH_QT=ON
+run build-asan -- -DTRIMVANE_WITH_QT=OFF -DTRIMVANE_SANITIZE=address,undefined
+TSAN_OPTIONS=halt_on_error=1 run build-tsan -- -DTRIMVANE_WITH_QT=OFF -DTRIMVANE_SANITIZE=thread \
+  -DTRIMVANE_TEST_FILTER='^(platform_(notification_center|hidapi_backend)|link_(frames|transport))_test$'
+echo "All tests passed."

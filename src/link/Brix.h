@@ -1,0 +1,147 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "link/ComMessage.h"
+#include "link/ConnectionState.h"
+#include "link/DataBank.h"
+#include "link/Device.h"
+#include "link/MidiMessage.h"
+#include "platform/MainLoop.h"
+#include "platform/NotificationCenter.h"
+
+namespace trimvane {
+
+class BrixT;
+class BrixF;
+class BrixDisplay;
+class PresetElement;
+
+// The engine of a controller connection and the base of both model classes:
+// send buffer, incoming reports, connection state, memory banks, presets and
+// units.
+class Brix : public Device {
+ public:
+  Brix();
+  ~Brix() override;
+
+  // ----- state (main thread unless noted) -----
+  std::vector<std::shared_ptr<PresetElement>> lsPresets;
+  std::uint8_t CurrentLayerNo = 1;
+
+  // Memory-bank geometry, set once by the model.
+  int DataBankSize = 0;
+  std::uint8_t PresetCount = 0;
+  std::uint8_t PresetNameLength = 0;
+  std::uint8_t PresetNameLengthStart = 0;
+  std::uint8_t FlashBankLowSettingsStart = 0;
+  std::uint8_t FlashBankPresetNamesStart = 0;
+  std::uint8_t FlashBankSettingsStart = 0;
+  std::uint8_t FlashBankParts = 0;  // number of the last 24-byte chunk of a bank write
+
+  std::atomic<bool> MidiAppInputDisabled{true};   // controller MIDI is not announced
+  std::atomic<bool> MidiAppOutputDisabled{true};  // MIDI to the controller is not sent
+  bool TestModeEnabled = false;
+
+  std::deque<DataBank> DataBanksToRead;  // the bank-read queue
+  std::atomic<int> disconnectCount{6};   // reset by every report, on the USB thread
+  int everyFewTimesCnt = 0;
+
+  std::shared_ptr<BrixT> Transport;
+  std::vector<std::shared_ptr<BrixF>> Extensions;
+  std::vector<std::shared_ptr<BrixDisplay>> Displays;
+  bool IsInConnectorMode = false;
+  std::vector<char> RawSerial = std::vector<char>(12, ' ');
+
+  std::shared_ptr<platform::Timer> connectionStateTimer;
+  std::shared_ptr<platform::Timer> dtBankReadErrorDetection;
+
+  // The preset active on the controller; crosses threads (cleared on removal).
+  std::shared_ptr<PresetElement> CurrentPreset() const;
+  void setCurrentPreset(std::shared_ptr<PresetElement> preset);
+
+  // The fader unit the user edits.
+  std::shared_ptr<BrixF> ActiveExtension() const { return _ActiveExtension; }
+  void setActiveExtension(std::shared_ptr<BrixF> unit) { _ActiveExtension = std::move(unit); }
+
+  ConnectionState connectionState() const { return _connectionState.load(); }
+  // Stores the state and announces it when it changed.
+  void setConnectionState(ConnectionState s);
+
+  // Removes the engine's observers (the model that was not chosen).
+  virtual void RemoveObservers();
+
+  // ----- notification handlers (USB thread) -----
+  void DeviceAttached(const platform::UserInfo& info);
+  void DeviceRemoved(const platform::UserInfo& info);
+  void DeviceDataReceived(const platform::UserInfo& info);
+  // The reaction to the removal of the controller.
+  virtual void ResetAfterRemoval();
+
+  // ----- announcements, queued on the main queue -----
+  void NotifyConnectedSlavesChanged();
+  void NotifyDefaultPresetChanged(std::shared_ptr<PresetElement> preset);
+  void NotifyActivePresetChanged(std::shared_ptr<PresetElement> preset);
+  void NotifyActiveLayerChanged(std::uint8_t layer);
+  void NotifyCurrentPresetOptionsChanged(std::uint8_t mode);
+
+  // ----- outgoing frames -----
+  // [0x08, 0x2A, payload...]. Every sender passes isLong = false.
+  void SendCommand(std::span<const std::uint8_t> payload, bool isLong = false);
+  void SendCommand(std::initializer_list<std::uint8_t> payload) {
+    SendCommand(std::span<const std::uint8_t>(payload.begin(), payload.size()));
+  }
+  // [0x20, 0x2A, payload (1 to 31 bytes), 0x00...], always 33 bytes.
+  void SendLongCommand(std::span<const std::uint8_t> payload);
+  // Unless MIDI output is disabled: a five-byte MIDI report. For pitchBend,
+  // data1 carries the 14-bit value and data2 is ignored.
+  void SendMidiMessage(MidiMessageType type, int data1, int data2, int channel, int cable);
+  void AddToSendBuffer(ComMessagePtr msg);
+  // Writes every queued message, newest first.
+  void ProcessSendBuffer();
+  // Drops everything queued (a connect attempt, or a controller that has just
+  // attached, must not receive what was queued for an earlier one).
+  void ClearSendBuffer();
+  std::size_t SendBufferCount() const;
+
+  // ----- incoming reports -----
+  void HandleReceivedData(std::vector<std::uint8_t> data);
+  virtual void ProcessIncomingMessage(const std::vector<std::uint8_t>& data);
+
+  // ----- memory banks -----
+  void ReadPresetBank(std::uint8_t bank);
+  void ReadRawBank(std::uint8_t bank);
+  void RequestBankRead(std::uint8_t bank, bool preset);
+  void ProcessBankReads();
+  void BankDataReceived(const std::vector<std::uint8_t>& report, std::uint8_t bank, bool preset);
+  void dtBankReadErrorDetection_Tick();
+  void BeginBankWrite(std::uint8_t bank);
+  void WriteBank(std::uint8_t bank, const std::vector<std::uint8_t>& data);
+  void WriteBankData(std::uint8_t bank, const std::vector<std::uint8_t>& data);
+  void SendBankChunks(std::uint8_t bank, const std::vector<std::uint8_t>& data);
+
+ protected:
+  // Hook for the completed preset-names bank.
+  virtual void ParsePresetNames(const std::vector<std::uint8_t>& bank);
+
+ private:
+  void scheduleBankReadErrorTimer();
+  void postBankResult(const BankReadResult& result, bool preset);
+
+  mutable std::mutex bufferQueue;  // guards HIDSendBuffer
+  std::vector<ComMessagePtr> HIDSendBuffer;
+
+  mutable std::mutex presetMutex_;
+  std::shared_ptr<PresetElement> _CurrentPreset;
+  std::shared_ptr<BrixF> _ActiveExtension;
+  std::atomic<ConnectionState> _connectionState{ConnectionState::potentiallyConnected};
+};
+
+}  // namespace trimvane

@@ -1,0 +1,148 @@
+// Reading and writing whole memory banks in 24-byte chunks.
+#include <algorithm>
+#include <cstdio>
+
+#include "link/Brix.h"
+#include "link/EventKeys.h"
+
+namespace trimvane {
+
+namespace {
+constexpr int kChunkBytes = 24;
+constexpr int kMaxRequestsPerTarget = 6;
+constexpr double kErrorTimerInterval = 0.8;
+constexpr double kAwaitReply = 0.7;  // a request younger than this is still awaited
+constexpr std::size_t kReplyDataOffset = 7;
+constexpr std::uint8_t kPresetRead = 0x22, kRawRead = 0x3A;
+constexpr std::uint8_t kBankOpcode = 0x22, kBeginWrite = 0x44, kWriteChunk = 0x2A;
+constexpr std::size_t kWritePayload = 30;
+}  // namespace
+
+void Brix::ReadPresetBank(std::uint8_t bank) { RequestBankRead(bank, true); }
+
+void Brix::ReadRawBank(std::uint8_t bank) { RequestBankRead(bank, false); }
+
+void Brix::RequestBankRead(std::uint8_t bank, bool preset) {
+  if (DataBankSize <= 0) {
+    std::fprintf(stderr, "trimvane: bank %u not read: the controller's bank size is not known\n", bank);
+    return;
+  }
+  if (std::any_of(DataBanksToRead.begin(), DataBanksToRead.end(), [&](const DataBank& b) { return b.ID == bank; }))
+    return;
+  DataBanksToRead.emplace_back(bank, DataBankSize, preset, platform::mainLoop().now());
+  ProcessBankReads();
+}
+
+void Brix::scheduleBankReadErrorTimer() {
+  if (dtBankReadErrorDetection && dtBankReadErrorDetection->isValid()) return;
+  dtBankReadErrorDetection = platform::mainLoop().scheduleTimer(
+      kErrorTimerInterval, true, platform::RunLoopMode::Default, [this] { dtBankReadErrorDetection_Tick(); });
+}
+
+void Brix::dtBankReadErrorDetection_Tick() {
+  if (dtBankReadErrorDetection) dtBankReadErrorDetection->invalidate();
+  ProcessBankReads();
+}
+
+void Brix::ProcessBankReads() {
+  const double now = platform::mainLoop().now();
+
+  // Phase 1: at most one chunk request, for the first bank that has one due.
+  for (DataBank& b : DataBanksToRead) {
+    auto missing = [&](int i) { return i >= 0 && i < b.Size && !b.Data[static_cast<std::size_t>(i)].Read; };
+    int target = b.LastElementRead + kChunkBytes;
+    if (!missing(target)) {
+      auto it = std::find_if(b.Data.begin(), b.Data.end(), [](const DataBankElement& e) { return !e.Read; });
+      if (it == b.Data.end()) continue;
+      target = it->Index;
+    }
+    scheduleBankReadErrorTimer();
+    if (target == b.LastElementRead && now - b.LastExecutedRead < kAwaitReply) break;
+    DataBankElement& e = b.Data[static_cast<std::size_t>(target)];
+    e.RetryCount += 1;
+    if (e.RetryCount < kMaxRequestsPerTarget) {
+      b.LastExecutedRead = now;
+      b.LastElementRead = target;
+      SendCommand({kBankOpcode, b.IsPresetNotRawData ? kPresetRead : kRawRead, b.ID,
+                   static_cast<std::uint8_t>(target / kChunkBytes)});
+      break;
+    }
+    b.ReadingFailed = true;
+  }
+
+  // Phase 2: drop the first failed bank, if any, and announce the failure.
+  auto failed = std::find_if(DataBanksToRead.begin(), DataBanksToRead.end(),
+                             [](const DataBank& b) { return b.ReadingFailed; });
+  if (failed == DataBanksToRead.end()) return;
+  const BankReadResult result{failed->ID, {}, true};
+  const bool preset = failed->IsPresetNotRawData;
+  DataBanksToRead.erase(failed);
+  postBankResult(result, preset);
+}
+
+void Brix::postBankResult(const BankReadResult& result, bool preset) {
+  platform::NotificationCenter::defaultCenter().post(preset ? EventKeys::BankRead : EventKeys::SpecialBankRead,
+                                                     {{"Result", result}});
+}
+
+void Brix::BankDataReceived(const std::vector<std::uint8_t>& report, std::uint8_t bank, bool preset) {
+  if (dtBankReadErrorDetection) dtBankReadErrorDetection->invalidate();
+  auto it = std::find_if(DataBanksToRead.begin(), DataBanksToRead.end(), [&](const DataBank& b) {
+    return b.ID == bank && b.IsPresetNotRawData == preset;
+  });
+  if (it == DataBanksToRead.end()) return;
+  if (report.size() < 5) return;
+
+  const int base = report[4] * kChunkBytes;
+  const int count = std::clamp(DataBankSize - base, 0, kChunkBytes);
+  // A report that ends before the last byte it should carry is not used at all.
+  if (report.size() >= kReplyDataOffset + static_cast<std::size_t>(count)) {
+    for (int i = 0; i < count && base + i < it->Size; ++i) {
+      DataBankElement& e = it->Data[static_cast<std::size_t>(base + i)];
+      e.Data = report[kReplyDataOffset + static_cast<std::size_t>(i)];
+      e.Read = true;
+    }
+  }
+
+  if (std::any_of(it->Data.begin(), it->Data.end(), [](const DataBankElement& e) { return !e.Read; })) {
+    scheduleBankReadErrorTimer();
+    return;
+  }
+
+  std::vector<std::uint8_t> bytes = it->GetRawData();
+  DataBanksToRead.erase(it);
+  postBankResult(BankReadResult{bank, bytes, false}, preset);
+  if (preset && bank == FlashBankPresetNamesStart) ParsePresetNames(bytes);
+  if (!DataBanksToRead.empty()) scheduleBankReadErrorTimer();
+}
+
+void Brix::BeginBankWrite(std::uint8_t bank) { SendCommand({kBankOpcode, kBeginWrite, bank}); }
+
+void Brix::WriteBank(std::uint8_t bank, const std::vector<std::uint8_t>& data) {
+  BeginBankWrite(bank);
+  SendBankChunks(bank, data);
+}
+
+void Brix::WriteBankData(std::uint8_t bank, const std::vector<std::uint8_t>& data) { SendBankChunks(bank, data); }
+
+void Brix::SendBankChunks(std::uint8_t bank, const std::vector<std::uint8_t>& data) {
+  // Only a whole bank of this controller's size is written: anything else
+  // would leave the bank half old, half new.
+  if (DataBankSize <= 0 || data.size() != static_cast<std::size_t>(DataBankSize)) {
+    std::fprintf(stderr, "trimvane: bank %u not written: %zu bytes given, the bank holds %d\n", bank, data.size(),
+                 DataBankSize);
+    return;
+  }
+  for (int c = 0; c <= FlashBankParts; ++c) {
+    std::vector<std::uint8_t> payload(kWritePayload, 0x00);
+    payload[0] = kWriteChunk;
+    payload[1] = bank;
+    payload[2] = static_cast<std::uint8_t>(c);
+    const int from = c * kChunkBytes;
+    const int count = std::clamp(DataBankSize - from, 0, kChunkBytes);
+    std::copy_n(data.begin() + from, count, payload.begin() + 3);
+    SendLongCommand(payload);
+  }
+}
+
+}  // namespace trimvane

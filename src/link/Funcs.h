@@ -1,0 +1,29 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace trimvane {
+
+// Single bits of a settings byte; bit 0 is the least significant. Bit numbers
+// from 8 up read as clear and change nothing.
+struct Funcs {
+  static bool IsBitSet(std::uint8_t byte, int bit);
+  static bool GetBit(std::uint8_t byte, int bit) { return IsBitSet(byte, bit); }
+  static std::uint8_t SetBit(std::uint8_t byte, int bit, bool on);
+};
+
+// The first `offset` user-perceived characters of `target`, then `text`, then
+// the rest of `target` (all UTF-8). An offset beyond the end appends.
+std::string StringInsert(const std::string& text, int offset, const std::string& target);
+
+// The number of user-perceived characters of a UTF-8 text.
+int CharacterCount(const std::string& text);
+
+struct Zeugs {
+  // Starts the MIDI setup program named in the settings (workspace/
+  // MidiSetupProgram), if any; without one it does nothing.
+  static void OpenAudioMidiSetup();
+};
+
+}  // namespace trimvane

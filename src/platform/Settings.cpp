@@ -1,0 +1,143 @@
+#include "platform/Settings.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <mutex>
+#include <sstream>
+#include <system_error>
+
+namespace trimvane::platform {
+
+namespace {
+
+std::string trim(const std::string& s) {
+  const auto b = s.find_first_not_of(" \t\r\n");
+  if (b == std::string::npos) return {};
+  const auto e = s.find_last_not_of(" \t\r\n");
+  return s.substr(b, e - b + 1);
+}
+
+std::optional<long> parseNumber(const std::string& t) {
+  if (t.empty()) return std::nullopt;
+  std::size_t used = 0;
+  long v = 0;
+  try {
+    v = std::stol(t, &used, 0);
+  } catch (const std::exception&) {
+    return std::nullopt;
+  }
+  if (used != t.size()) return std::nullopt;
+  return v;
+}
+
+}  // namespace
+
+bool Settings::load(const std::filesystem::path& file) {
+  std::ifstream in(file);
+  if (!in) return false;
+  std::map<std::string, std::string> read;
+  std::string line, section;
+  while (std::getline(in, line)) {
+    line = trim(line);
+    if (line.empty() || line[0] == ';' || line[0] == '#') continue;
+    if (line.front() == '[' && line.back() == ']') {
+      section = trim(line.substr(1, line.size() - 2));
+      continue;
+    }
+    const auto eq = line.find('=');
+    if (eq == std::string::npos) continue;
+    const std::string name = trim(line.substr(0, eq));
+    read[section.empty() ? name : section + "/" + name] = trim(line.substr(eq + 1));
+  }
+  if (in.bad()) return false;
+  for (auto& [k, v] : read) values_[k] = v;
+  return true;
+}
+
+std::optional<std::string> Settings::value(const std::string& key) const {
+  auto it = values_.find(key);
+  if (it == values_.end()) return std::nullopt;
+  return it->second;
+}
+
+std::string Settings::text(const std::string& key, const std::string& fallback) const {
+  return value(key).value_or(fallback);
+}
+
+std::optional<long> Settings::number(const std::string& key) const {
+  auto v = value(key);
+  if (!v) return std::nullopt;
+  return parseNumber(*v);
+}
+
+std::optional<std::vector<std::uint8_t>> Settings::bytes(const std::string& key) const {
+  auto v = value(key);
+  if (!v) return std::nullopt;
+  std::string s = *v;
+  for (char& c : s)
+    if (c == ',') c = ' ';
+  std::istringstream in(s);
+  std::vector<std::uint8_t> out;
+  std::string tok;
+  while (in >> tok) {
+    auto n = parseNumber(tok);
+    if (!n || *n < 0 || *n > 255) return std::nullopt;
+    out.push_back(static_cast<std::uint8_t>(*n));
+  }
+  return out;
+}
+
+std::filesystem::path resourceDir() {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+  std::vector<fs::path> candidates;
+  if (!ec) {
+    candidates.push_back(exe.parent_path().parent_path() / "share" / "trimvane");
+    candidates.push_back(exe.parent_path() / "resources");
+  }
+#ifdef TRIMVANE_SOURCE_RESOURCES
+  candidates.emplace_back(TRIMVANE_SOURCE_RESOURCES);
+#endif
+  for (const auto& c : candidates)
+    if (fs::exists(c / "trimvane.ini", ec)) return c;
+  return candidates.empty() ? fs::path("resources") : candidates.back();
+}
+
+std::filesystem::path userSettingsFile() {
+  namespace fs = std::filesystem;
+  fs::path base;
+  if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg != nullptr && *xdg != '\0')
+    base = xdg;
+  else if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0')
+    base = fs::path(home) / ".config";
+  else
+    return {};
+  return base / "trimvane" / "trimvane.ini";
+}
+
+namespace {
+std::mutex g_settingsMutex;
+std::unique_ptr<Settings> g_settings;
+}  // namespace
+
+const Settings& settings() {
+  std::lock_guard lk(g_settingsMutex);
+  if (!g_settings) {
+    g_settings = std::make_unique<Settings>();
+    const auto shipped = resourceDir() / "trimvane.ini";
+    if (!g_settings->load(shipped))
+      std::fprintf(stderr, "trimvane: cannot read the settings file %s\n", shipped.c_str());
+    if (const auto user = userSettingsFile(); !user.empty()) g_settings->load(user);
+  }
+  return *g_settings;
+}
+
+void setSettings(const Settings& s) {
+  std::lock_guard lk(g_settingsMutex);
+  g_settings = std::make_unique<Settings>(s);
+}
+
+}  // namespace trimvane::platform
