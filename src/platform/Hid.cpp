@@ -1,24 +1,14 @@
 #include "platform/Hid.h"
 
-#include <atomic>
-#include <cstdio>
-#include <cstdlib>
+#include "platform/ProcessService.h"
 
 namespace trimvane::platform {
 
 namespace {
-std::atomic<HidBackend*> g_backend{nullptr};
+ProcessService<HidBackend> g_backend("HID backend");
 }
 
-HidBackend& hidBackend() {
-  HidBackend* b = g_backend.load(std::memory_order_acquire);
-  if (b == nullptr) {
-    std::fputs("trimvane: no HID backend has been set up\n", stderr);
-    std::abort();
-  }
-  return *b;
-}
-
-void setHidBackend(HidBackend* backend) { g_backend.store(backend, std::memory_order_release); }
+HidBackend& hidBackend() { return g_backend.get(); }
+void setHidBackend(HidBackend* backend) { g_backend.set(backend); }
 
 }  // namespace trimvane::platform

@@ -1,6 +1,6 @@
 #include "platform/Workspace.h"
 
-#include <atomic>
+#include "platform/ProcessService.h"
 
 namespace trimvane::platform {
 
@@ -12,14 +12,14 @@ class NoWorkspace final : public Workspace {
   bool launchProgram(const std::string&, const std::vector<std::string>&) override { return false; }
 };
 NoWorkspace g_none;
-std::atomic<Workspace*> g_workspace{nullptr};
+ProcessService<Workspace> g_workspace("workspace");
 }  // namespace
 
 Workspace& workspace() {
-  Workspace* w = g_workspace.load(std::memory_order_acquire);
+  Workspace* w = g_workspace.find();
   return w != nullptr ? *w : g_none;
 }
 
-void setWorkspace(Workspace* ws) { g_workspace.store(ws, std::memory_order_release); }
+void setWorkspace(Workspace* ws) { g_workspace.set(ws); }
 
 }  // namespace trimvane::platform
