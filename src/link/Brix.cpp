@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "link/EventKeys.h"
+#include "model/BrixF.h"
 
 namespace trimvane {
 
@@ -53,7 +54,12 @@ void Brix::setConnectionState(ConnectionState s) {
   center().post(EventKeys::ConnectionStateChanged, {{"State", static_cast<int>(s)}});
 }
 
-void Brix::RemoveObservers() { center().removeObserver(this); }
+void Brix::RemoveObservers() {
+  center().removeObserver(this);
+  // The display units observe nothing.
+  if (Transport) Transport->StopObserving();
+  for (const auto& unit : Extensions) unit->StopObserving();
+}
 
 void Brix::DeviceAttached(const UserInfo& info) {
   // Whatever was queued while no controller was there belongs to no
@@ -72,6 +78,7 @@ void Brix::ResetAfterRemoval() {
   setConnectionState(ConnectionState::connectionLost);
   setIsInUpdateMode(false);
   setCurrentPreset(nullptr);
+  presetNamesValid_.store(false);  // another controller may come: its names are not known
 }
 
 // ----- announcements -----
@@ -225,7 +232,5 @@ void Brix::ProcessIncomingMessage(const std::vector<std::uint8_t>& data) {
     }
   }
 }
-
-void Brix::ParsePresetNames(const std::vector<std::uint8_t>&) {}
 
 }  // namespace trimvane

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <deque>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <span>
@@ -142,6 +144,41 @@ class Brix : public Device {
   std::shared_ptr<PresetElement> _CurrentPreset;
   std::shared_ptr<BrixF> _ActiveExtension;
   std::atomic<ConnectionState> _connectionState{ConnectionState::potentiallyConnected};
+
+  // ----- preset names and the first model's HUI LED tables (BrixPresetNames.cpp) -----
+ public:
+  // Asks for the controller's status and reads the preset-names bank.
+  void ReadPresetNames();
+  // Writes every preset's name held in memory into the names bank. While
+  // the names have not been read from this controller, reads them first.
+  void WritePresetNames();
+  // The names in memory are those of the attached controller.
+  bool PresetNamesValid() const { return presetNamesValid_.load(); }
+  // Where the current preset's 256-byte HUI LED table lies (first model).
+  std::uint8_t HuiTableBank() const;
+  int HuiTableOffset() const;
+  // That table cut out of a bank image; empty when the image is too short.
+  std::vector<std::uint8_t> HuiTableSlice(const std::vector<std::uint8_t>& image) const;
+
+ private:
+  using EncodedPresetName = std::array<std::uint8_t, 60>;
+  // Removes the observers it owns when the engine goes.
+  struct ObserverScope {
+    ObserverScope() = default;
+    ObserverScope(const ObserverScope&) = delete;
+    ObserverScope& operator=(const ObserverScope&) = delete;
+    ~ObserverScope() { platform::NotificationCenter::defaultCenter().removeObserver(this); }
+  };
+  void writePresetNamesImage();
+  void endPendingNamesWrite();
+
+  std::atomic<bool> presetNamesValid_{false};  // set by a names read, cleared on removal (USB thread)
+  bool pendingNamesWrite_ = false;             // a names write waits for the names read
+  // By preset ID: the name bytes the controller holds as far as the engine
+  // knows (last read or written); a missing entry stands for the 60 zero
+  // bytes a slot starts with.
+  std::map<int, EncodedPresetName> namesOnController_;
+  ObserverScope namesReadWatch_;  // owns the observer of a failed names read
 };
 
 }  // namespace trimvane

@@ -13,12 +13,15 @@ SimModel SimModel::Kelm() {
 
 SimModel SimModel::Vorn() {
   const auto& s = ControllerSettings::current();
-  return {"Vorn", s.VendorId, s.VornProductId, 2048, 85, "Vorn", std::string(1, s.SerialPrefix) + "V0000067890"};
+  return {"Vorn", s.VendorId, s.VornProductId, 2048, 85, "Vorn", std::string(1, s.SerialPrefix) + "V0000067890",
+          true, 1};
 }
 
 SimController::SimController(SimModel model) : model_(std::move(model)) {
   addHandler([](SimController& c, const Frame& f) { return c.answerBankRead(f); });
   addHandler([](SimController& c, const Frame& f) { return c.takeBankWrite(f); });
+  addHandler([](SimController& c, const Frame& f) { return c.answerSession(f); });
+  faders[0] = {true, 102, std::string(1, ControllerSettings::current().SerialPrefix) + "F0000000001"};
 }
 
 std::vector<std::uint8_t> SimController::plausibleBank(std::uint8_t number, int size) {
@@ -66,6 +69,7 @@ void SimController::receive(const Frame& frame) {
     std::lock_guard lk(mutex_);
     received_.push_back(frame);
   }
+  if (silent) return;
   for (auto& h : handlers_)
     if (h(*this, frame)) break;
   if (afterFrame) afterFrame(*this, frame);

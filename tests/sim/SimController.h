@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <array>
 #include <deque>
 #include <functional>
 #include <map>
@@ -24,13 +25,25 @@ struct SimModel {
   int bankSize = 0;
   std::uint8_t flashBankParts = 0;  // number of the last write chunk
   std::string product;
-  std::string serial;
+  std::string serial;  // twelve characters, the family prefix first
+  // How the controller reports its display units: in the high nibbles of the
+  // unit-status report (else in a display-status report of its own), and
+  // the unit number of display 0 in unit-info replies.
+  bool displaysInUnitStatus = false;
+  int firstDisplayUnitNumber = 9;
 
   static SimModel Kelm();  // ids from the settings file, 1024-byte banks
   static SimModel Vorn();  // ids from the settings file, 2048-byte banks
 };
 
 class SimHidBackend;
+
+// One unit of a simulated controller.
+struct SimUnit {
+  bool present = false;
+  int version = 0;
+  std::string serial;  // empty: the unit sends no serial number
+};
 
 // A controller in software. It answers the frames the application writes
 // (each handler is a small function; later features add their own), records
@@ -70,7 +83,28 @@ class SimController {
 
   bool attached() const;
 
+  // ----- the controller's session (connect, keep-alive, status, units) -----
+  enum class ConnectAnswer { Normal, UpdateMode, None };
+  ConnectAnswer connectAnswer = ConnectAnswer::Normal;
+  bool silent = false;  // answers nothing at all while set
+  std::uint8_t defaultPreset = 0;
+  std::uint8_t activePreset = 0;
+  std::uint8_t layer = 1;
+  bool defaultChanged = false;
+  std::uint8_t protocolMode = 3;  // 3: the connector mode
+  SimUnit transport{true, 101, {}};
+  std::array<SimUnit, 8> faders{};
+  std::array<SimUnit, 8> displays{};
+
+  // The reports the controller sends on its own.
+  void sendStatus();
+  void sendUnitStatus();
+  void sendSerial(int unit, const std::string& serial);
+  void sendMidi(std::uint8_t cable, std::uint8_t status, std::uint8_t data1, std::uint8_t data2);
+
  private:
+  bool answerSession(const Frame& f);
+  void sendUnitInfo(int kind, int unitNumber, int version);
   friend class SimHidBackend;
   void receive(const Frame& frame);
   bool answerBankRead(const Frame& f);

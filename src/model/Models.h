@@ -1,0 +1,54 @@
+#pragma once
+
+#include "link/Brix.h"
+#include "model/LedRingElement.h"
+#include "model/ModelUnits.h"
+
+namespace trimvane {
+
+class KelmDisplay final : public BrixDisplay {
+ public:
+  using BrixDisplay::BrixDisplay;
+};
+
+class VornDisplay final : public BrixDisplay {
+ public:
+  VornDisplay(Brix& main, int id) : BrixDisplay(main, id) { setDeviceSerial("VornS"); }
+};
+
+// A model's USB identity and memory geometry.
+struct ModelGeometry {
+  int productId;
+  int DataBankSize;
+  std::uint8_t PresetCount;
+  std::uint8_t FlashBankLowSettingsStart;
+  std::uint8_t FlashBankPresetNamesStart;
+  std::uint8_t FlashBankSettingsStart;
+  std::uint8_t PresetNameLength;
+  std::uint8_t PresetNameLengthStart;
+  std::uint8_t FlashBankParts;
+};
+
+// The first model: 1024-byte banks, 15 presets.
+class Kelm final : public Brix {
+ public:
+  Kelm();
+  static ModelGeometry Geometry();
+  static const RingBankLayout& RingLayout();
+};
+
+// The second model: 2048-byte banks, 20 presets.
+class Vorn final : public Brix {
+ public:
+  Vorn();
+  static ModelGeometry Geometry();
+  static const RingBankLayout& RingLayout();
+  // Tells the controller that the application's window closes.
+  void SendCloseCommand();
+};
+
+// The encoder-settings positions of the device's model; none for a device of
+// neither model.
+const RingBankLayout* RingBankLayoutOf(const Brix& device);
+
+}  // namespace trimvane
