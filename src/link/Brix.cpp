@@ -4,7 +4,9 @@
 #include <cstdio>
 
 #include "link/EventKeys.h"
+#include "link/ControllerSettings.h"
 #include "model/BrixF.h"
+#include "vocabulary/PresetElement.h"
 
 namespace trimvane {
 
@@ -65,7 +67,12 @@ void Brix::DeviceAttached(const UserInfo& info) {
   // Whatever was queued while no controller was there belongs to no
   // controller; a controller that has just attached must not receive it
   // (a half-queued bank write would otherwise go out in the wrong order).
-  if (auto d = platform::infoValue<Device*>(info, "Device"); d != nullptr && *d == this) ClearSendBuffer();
+  if (auto d = platform::infoValue<Device*>(info, "Device"); d == nullptr || *d != this) return;
+  ClearSendBuffer();
+  // A controller that attaches may be another one: its serial number is
+  // assembled from its own parts only.
+  std::lock_guard lk(serialMutex_);
+  _RawSerial = EmptySerialParts();
 }
 
 void Brix::DeviceRemoved(const UserInfo&) { ResetAfterRemoval(); }
@@ -75,6 +82,12 @@ void Brix::DeviceDataReceived(const UserInfo& info) {
 }
 
 void Brix::ResetAfterRemoval() {
+  if (Transport) Transport->setIsConnected(false);
+  for (std::size_t i = 0; i < 8; ++i) {
+    if (i < Extensions.size()) Extensions[i]->setIsConnected(false);
+    if (i < Displays.size()) Displays[i]->setIsConnected(false);
+    NotifyConnectedSlavesChanged();
+  }
   setConnectionState(ConnectionState::connectionLost);
   setIsInUpdateMode(false);
   setCurrentPreset(nullptr);
@@ -230,7 +243,197 @@ void Brix::ProcessIncomingMessage(const std::vector<std::uint8_t>& data) {
       BankDataReceived(data, data[3], data[2] == 0xE3);
       ProcessBankReads();
     }
+    return;
   }
+  ProcessReply(data);
+}
+
+// ----- replies that concern the engine itself -----
+
+namespace {
+constexpr std::uint8_t kReconnect = 0x2B;
+constexpr std::uint8_t kStatus = 0x21, kPresetOptions = 0x22, kConnected = 0x2B, kConnectedInUpdateMode = 0x2C;
+constexpr std::uint8_t kSerialPart = 0xBE;
+constexpr std::uint8_t kConnectorMode = 3;
+}  // namespace
+
+void Brix::ProcessReply(const std::vector<std::uint8_t>& d) {
+  if (d.size() < 2) return;
+  if (d[1] == kReconnect) {
+    SendConnectRequest();
+    return;
+  }
+  if (d[1] != kFrameMark || d.size() < 3) return;
+  switch (d[2]) {
+    case kStatus:
+      if (d.size() >= 8) StatusReceived(d);
+      break;
+    case kPresetOptions:
+      if (d.size() >= 5 && d[3] == 0x42) PresetOptionsReceived(d[4]);
+      break;
+    case kConnected:
+      ConnectReplyReceived();
+      break;
+    case kConnectedInUpdateMode:
+      if (d.size() >= 5) UpdateModeConnectReplyReceived(d);
+      break;
+    case kSerialPart:
+      if (d.size() >= 6) SerialPartReceived(d);
+      break;
+    default:
+      break;
+  }
+}
+
+void Brix::StatusReceived(const std::vector<std::uint8_t>& d) {
+  if (d[3] != 0x01 || IsInUpdateMode()) return;
+  const auto layer = static_cast<std::uint8_t>(d[6] >> 4);
+  if (layer != CurrentLayerNo) {
+    CurrentLayerNo = layer;
+    NotifyActiveLayerChanged(layer);
+  }
+  IsInConnectorMode = d[7] == kConnectorMode;
+  MidiAppInputDisabled = false;
+
+  const int defaultPreset = d[4] < PresetCount ? d[4] : 0;
+  for (const auto& p : lsPresets) p->setIsDefault(false);
+  auto def = std::find_if(lsPresets.begin(), lsPresets.end(), [&](const auto& p) { return p->ID == defaultPreset; });
+  if (def != lsPresets.end()) (*def)->setIsDefault(true);
+
+  // Announced with the preset that was current before this report.
+  if (auto current = CurrentPreset(); current && (d[6] & 0x0F) == 1) NotifyDefaultPresetChanged(current);
+  SetCurrentPresetByID(d[5] < PresetCount ? d[5] : 0);
+}
+
+void Brix::SetCurrentPresetByID(int id) {
+  if (auto current = CurrentPreset(); current && current->ID == id) return;
+  auto it = std::find_if(lsPresets.begin(), lsPresets.end(), [&](const auto& p) { return p->ID == id; });
+  setCurrentPreset(it != lsPresets.end() ? *it : nullptr);
+  if (it != lsPresets.end()) NotifyActivePresetChanged(*it);
+}
+
+void Brix::PresetOptionsReceived(std::uint8_t mode) {
+  IsInConnectorMode = mode == kConnectorMode;
+  // MIDI is exchanged with the controller only in connector mode on layer 1.
+  const bool disabled = !(IsInConnectorMode && CurrentLayerNo == 1);
+  MidiAppOutputDisabled = disabled;
+  MidiAppInputDisabled = disabled;
+  NotifyCurrentPresetOptionsChanged(mode);
+}
+
+void Brix::SerialPartReceived(const std::vector<std::uint8_t>& d) {
+  const int unit = d[3];
+  const int index = d[4] & 0x0F;
+  const std::uint8_t code = d[5];
+  auto unitAt = [](const auto& units, int i) -> BrixX* {
+    return i >= 0 && static_cast<std::size_t>(i) < units.size() ? units[static_cast<std::size_t>(i)].get() : nullptr;
+  };
+  BrixX* target = nullptr;
+  if (unit == 0) {
+    SetSerialPart(index, code);
+    return;
+  }
+  if (unit <= 8)
+    target = unitAt(Extensions, unit - 1);
+  else if (unit <= 16)
+    target = unitAt(Displays, unit - 9);
+  if (target != nullptr) target->SetSerialPart(index, code);
+}
+
+void Brix::SetSerialPart(int index, std::uint8_t code) {
+  std::lock_guard lk(serialMutex_);
+  if (auto serial = StoreSerialPart(_RawSerial, index, code)) setDeviceSerial(*serial);
+}
+
+SerialParts Brix::RawSerial() const {
+  std::lock_guard lk(serialMutex_);
+  return _RawSerial;
+}
+
+// ----- the connection clock -----
+
+namespace {
+constexpr int kSilentTicks = 6;       // ticks without a report before the link counts as lost
+constexpr int kUnitStatusEvery = 7;   // keep-alives between two unit-status requests
+constexpr double kClockInterval = 1.0;
+}  // namespace
+
+void Brix::Activate() {
+  Device::Activate();
+  StartConnectionTimer();
+}
+
+void Brix::StartConnectionTimer() {
+  if (connectionStateTimer && connectionStateTimer->isValid()) connectionStateTimer->invalidate();
+  // Common mode: the link stays alive while a modal dialog is open.
+  connectionStateTimer = platform::mainLoop().scheduleTimer(kClockInterval, true, platform::RunLoopMode::Common,
+                                                            [this] { connectionStateTimer_Tick(); });
+}
+
+void Brix::connectionStateTimer_Tick() {
+  if (connectionStateTimer) connectionStateTimer->invalidate();
+  switch (connectionState()) {
+    case ConnectionState::connected:
+      if (--disconnectCount > 0) {
+        SendCommand({0x00});
+        if (++everyFewTimesCnt >= kUnitStatusEvery) {
+          everyFewTimesCnt = 0;
+          SendCommand({0x2D});
+        }
+      } else {
+        setConnectionState(ConnectionState::connectionLost);
+      }
+      break;
+    case ConnectionState::waitingForDevice:
+      if (--disconnectCount < 1) setConnectionState(ConnectionState::potentiallyConnected);
+      break;
+    case ConnectionState::connectionLost:
+    case ConnectionState::potentiallyConnected:
+      Connect();
+      break;
+    default:
+      break;
+  }
+  StartConnectionTimer();
+}
+
+void Brix::Connect() {
+  setConnectionState(ConnectionState::connecting);
+  if (!IsAttached()) {
+    setConnectionState(ConnectionState::connectionLost);
+    return;
+  }
+  PrepareConnection();
+  ClearSendBuffer();  // nothing queued while no controller answered may go out now
+  setConnectionState(ConnectionState::waitingForDevice);
+  disconnectCount = kSilentTicks - 1;
+  SendConnectRequest();
+}
+
+void Brix::SendConnectRequest() {
+  const auto& g = ControllerSettings::current().ConnectGuard;
+  SendCommand({0x2B, g[0], g[1], g[2]});
+}
+
+void Brix::ConnectReplyReceived() {
+  if (IsInUpdateMode() || connectionState() != ConnectionState::waitingForDevice) return;
+  setConnectionState(ConnectionState::connected);
+  setIsInUpdateMode(false);
+  SendCommand({0x2D});
+  ReadPresetNames();
+  SendCommand200B02();
+  SendCommand200A();
+}
+
+void Brix::UpdateModeConnectReplyReceived(const std::vector<std::uint8_t>& d) {
+  const auto& g = ControllerSettings::current().UpdateModeGuard;
+  if (d[3] != g[0] || d[4] != g[1]) return;
+  if (connectionState() != ConnectionState::waitingForDevice) return;
+  setIsInUpdateMode(true);
+  setConnectionState(ConnectionState::connected);
+  SendCommand2009();
+  SendCommand200A();
+  center().post(EventKeys::ConnectedInUpdateMode);
 }
 
 }  // namespace trimvane

@@ -16,6 +16,7 @@
 #include "link/DataBank.h"
 #include "link/Device.h"
 #include "link/MidiMessage.h"
+#include "link/SerialNumber.h"
 #include "platform/MainLoop.h"
 #include "platform/NotificationCenter.h"
 
@@ -60,7 +61,8 @@ class Brix : public Device {
   std::vector<std::shared_ptr<BrixF>> Extensions;
   std::vector<std::shared_ptr<BrixDisplay>> Displays;
   bool IsInConnectorMode = false;
-  std::vector<char> RawSerial = std::vector<char>(12, ' ');
+  // The controller's own serial-number parts as received.
+  SerialParts RawSerial() const;
 
   std::shared_ptr<platform::Timer> connectionStateTimer;
   std::shared_ptr<platform::Timer> dtBankReadErrorDetection;
@@ -114,8 +116,40 @@ class Brix : public Device {
   std::size_t SendBufferCount() const;
 
   // ----- incoming reports -----
+  // On the USB thread: the controller is alive; the report is parsed on the
+  // main queue.
   void HandleReceivedData(std::vector<std::uint8_t> data);
   virtual void ProcessIncomingMessage(const std::vector<std::uint8_t>& data);
+  // Stores one part (1 to 12) of the controller's own serial number.
+  void SetSerialPart(int index, std::uint8_t code);
+  // Makes the preset with that number current and announces it.
+  void SetCurrentPresetByID(int id);
+
+  // ----- the connection clock -----
+  // Marks the device active and starts the 1 s connection clock.
+  void Activate() override;
+  void StartConnectionTimer();
+  void connectionStateTimer_Tick();
+  void Connect();
+  void SendConnectRequest();
+
+  // ----- commands -----
+  void SelectPreset(std::uint8_t n) { SendCommand({0x20, 0x03, n}); }
+  void ReloadPreset(std::uint8_t n) { SendCommand({0x22, 0x11, n}); }
+  void SendCommand2213() { SendCommand({0x22, 0x13}); }
+  void RevertPreset(std::uint8_t n) { SendCommand({0x22, 0x12, n}); }
+  void RequestButtons1To8Disabled() { SendCommand({0x0A, 0xA1}); }
+  void RequestExtensionDisplay() { SendCommand({0x0A, 0xA2}); }
+  void RequestEQShiftDisabled() { SendCommand({0x0A, 0xA3}); }
+  void SendCommand0AB3() { SendCommand({0x0A, 0xB3}); }
+  void SendCommand2242() { SendCommand({0x22, 0x42}); }
+  void SendCommand200A() { SendCommand({0x20, 0x0A}); }
+  void SendCommand3B03(std::uint8_t n) { SendCommand({0x3B, 0x03, n}); }
+  void SendCommand200B02() { SendCommand({0x20, 0x0B, 0x02}); }
+  void SendCommand200B03(std::uint8_t n) { SendCommand({0x20, 0x0B, 0x03, n}); }
+  void SendCommand200B04(std::uint8_t n) { SendCommand({0x20, 0x0B, 0x04, n}); }
+  void SendCommand2009() { SendCommand({0x20, 0x09}); }
+  void SimulateButtonPress(std::uint8_t n) { SendCommand({0x0A, 0x72, n}); }
 
   // ----- memory banks -----
   void ReadPresetBank(std::uint8_t bank);
@@ -134,12 +168,20 @@ class Brix : public Device {
   virtual void ParsePresetNames(const std::vector<std::uint8_t>& bank);
 
  private:
+  void ProcessReply(const std::vector<std::uint8_t>& data);
+  void StatusReceived(const std::vector<std::uint8_t>& data);
+  void PresetOptionsReceived(std::uint8_t mode);
+  void SerialPartReceived(const std::vector<std::uint8_t>& data);
+  void ConnectReplyReceived();
+  void UpdateModeConnectReplyReceived(const std::vector<std::uint8_t>& data);
   void scheduleBankReadErrorTimer();
   void postBankResult(const BankReadResult& result, bool preset);
 
   mutable std::mutex bufferQueue;  // guards HIDSendBuffer
   std::vector<ComMessagePtr> HIDSendBuffer;
 
+  mutable std::mutex serialMutex_;  // RawSerial: reset on the USB thread, filled on the main thread
+  SerialParts _RawSerial = EmptySerialParts();
   mutable std::mutex presetMutex_;
   std::shared_ptr<PresetElement> _CurrentPreset;
   std::shared_ptr<BrixF> _ActiveExtension;

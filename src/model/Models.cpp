@@ -1,6 +1,8 @@
 #include "model/Models.h"
 
 #include "link/ControllerSettings.h"
+#include "link/EventKeys.h"
+#include "platform/NotificationCenter.h"
 #include "vocabulary/PresetElement.h"
 
 namespace trimvane {
@@ -60,9 +62,46 @@ const RingBankLayout& Vorn::RingLayout() {
   return layout;
 }
 
-Kelm::Kelm() { Setup<KelmT, KelmE, KelmDisplay>(*this, Geometry()); }
+const StatusTraits& Kelm::Status() {
+  static constexpr StatusTraits traits{.faderPresenceMask = 0xFF,
+                                       .displaysInUnitStatus = false,
+                                       .hasDisplayStatusReport = true,
+                                       .firstDisplayUnitNumber = 9,
+                                       .clearsLowerLeftKnobs = false,
+                                       .resetsFaderSerial = true,
+                                       .reportsCalibration = false};
+  return traits;
+}
 
-Vorn::Vorn() { Setup<VornT, VornF, VornDisplay>(*this, Geometry()); }
+const StatusTraits& Vorn::Status() {
+  static constexpr StatusTraits traits{.faderPresenceMask = 0x0F,
+                                       .displaysInUnitStatus = true,
+                                       .hasDisplayStatusReport = false,
+                                       .firstDisplayUnitNumber = 1,
+                                       .clearsLowerLeftKnobs = true,
+                                       .resetsFaderSerial = false,
+                                       .reportsCalibration = true};
+  return traits;
+}
+
+void ModelDevice::StartReadingStatus() {
+  platform::NotificationCenter::defaultCenter().addObserver(
+      this, EventKeys::DeviceDataReceived, [this](const platform::UserInfo& i) { DeviceDataReceivedOuter(i); });
+}
+
+void ModelDevice::DeviceDataReceivedOuter(const platform::UserInfo& info) {
+  if (auto data = platform::infoValue<std::vector<std::uint8_t>>(info, "Data")) ProcessDeviceData(*data);
+}
+
+Kelm::Kelm() : ModelDevice(Status()) {
+  Setup<KelmT, KelmE, KelmDisplay>(*this, Geometry());
+  StartReadingStatus();
+}
+
+Vorn::Vorn() : ModelDevice(Status()) {
+  Setup<VornT, VornF, VornDisplay>(*this, Geometry());
+  StartReadingStatus();
+}
 
 void Vorn::SendCloseCommand() { SendCommand({0x20, 0x02}); }
 

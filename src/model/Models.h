@@ -2,6 +2,7 @@
 
 #include "link/Brix.h"
 #include "model/LedRingElement.h"
+#include "model/ModelStatus.h"
 #include "model/ModelUnits.h"
 
 namespace trimvane {
@@ -29,20 +30,38 @@ struct ModelGeometry {
   std::uint8_t FlashBankParts;
 };
 
+// What the two models share beyond the engine: reading their own status
+// reports from every input report (on the USB thread).
+class ModelDevice : public Brix {
+ public:
+  void DeviceDataReceivedOuter(const platform::UserInfo& info);
+  void ProcessDeviceData(std::span<const std::uint8_t> report) { trimvane::ProcessDeviceData(*this, traits_, report); }
+
+ protected:
+  explicit ModelDevice(const StatusTraits& traits) : traits_(traits) {}
+  // The last step of building a device: from now on its status reports are read.
+  void StartReadingStatus();
+
+ private:
+  const StatusTraits& traits_;
+};
+
 // The first model: 1024-byte banks, 15 presets.
-class Kelm final : public Brix {
+class Kelm final : public ModelDevice {
  public:
   Kelm();
   static ModelGeometry Geometry();
   static const RingBankLayout& RingLayout();
+  static const StatusTraits& Status();
 };
 
 // The second model: 2048-byte banks, 20 presets.
-class Vorn final : public Brix {
+class Vorn final : public ModelDevice {
  public:
   Vorn();
   static ModelGeometry Geometry();
   static const RingBankLayout& RingLayout();
+  static const StatusTraits& Status();
   // Tells the controller that the application's window closes.
   void SendCloseCommand();
 };

@@ -21,7 +21,7 @@ TEST_F(TransportTest, FreshDeviceHasNoSerialAndIsDetached) {
   EXPECT_EQ(e.CurrentLayerNo, 1);
   EXPECT_TRUE(e.MidiAppInputDisabled.load());
   EXPECT_TRUE(e.MidiAppOutputDisabled.load());
-  EXPECT_EQ(std::string(e.RawSerial.begin(), e.RawSerial.end()), std::string(12, ' '));
+  EXPECT_EQ(e.RawSerial(), EmptySerialParts());
 }
 
 TEST_F(TransportTest, AttachAnnouncesTheDeviceWithItsSerialAndName) {
