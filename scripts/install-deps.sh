@@ -10,6 +10,7 @@ packages=(
   pkg-config
   libgtest-dev
   libgmock-dev
+  libbenchmark-dev
   libhidapi-dev
   qt6-base-dev
   fonts-dejavu-core

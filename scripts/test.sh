@@ -3,7 +3,10 @@
 #  1. the whole tree (warnings are errors), all tests;
 #  2. the tests that need no Qt, with AddressSanitizer and UndefinedBehaviorSanitizer;
 #  3. the tests of code shared between threads (notification center, HID
-#     backend, send buffer, transport) with ThreadSanitizer.
+#     backend, send buffer, transport) with ThreadSanitizer;
+#  4. where clang++ is on PATH: the core built with clang (warnings are
+#     errors) and the report fuzzer run for a minute from its seed corpus;
+#     a crash fails the run and leaves its input in build-fuzz/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
@@ -23,4 +26,14 @@ run build-test -- -DTRIMVANE_WITH_QT=ON
 run build-asan -- -DTRIMVANE_WITH_QT=OFF -DTRIMVANE_SANITIZE=address,undefined
 TSAN_OPTIONS=halt_on_error=1 run build-tsan -- -DTRIMVANE_WITH_QT=OFF -DTRIMVANE_SANITIZE=thread \
   -DTRIMVANE_TEST_FILTER='^(platform_(notification_center|hidapi_backend)|link_(frames|transport))_test$'
+if command -v clang++ >/dev/null 2>&1; then
+  cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
+    -DTRIMVANE_WERROR=ON -DTRIMVANE_WITH_QT=OFF -DTRIMVANE_TESTS=OFF -DTRIMVANE_FUZZ=ON
+  cmake --build build-fuzz -j "$jobs"
+  mkdir -p build-fuzz/corpus  # new inputs go here; fuzz/corpus only seeds
+  build-fuzz/fuzz/report_fuzzer -max_total_time=60 -rss_limit_mb=2048 -close_fd_mask=1 \
+    -artifact_prefix=build-fuzz/ build-fuzz/corpus fuzz/corpus
+else
+  echo "clang++ is not on PATH: the fuzz stage is skipped."
+fi
 echo "All tests passed."

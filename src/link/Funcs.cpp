@@ -87,6 +87,13 @@ std::vector<std::size_t> characterStarts(const std::string& s) {
 
 int CharacterCount(const std::string& text) { return static_cast<int>(characterStarts(text).size()) - 1; }
 
+std::vector<std::string> Characters(const std::string& text) {
+  const auto starts = characterStarts(text);
+  std::vector<std::string> out;
+  for (std::size_t i = 0; i + 1 < starts.size(); ++i) out.push_back(text.substr(starts[i], starts[i + 1] - starts[i]));
+  return out;
+}
+
 std::string StringInsert(const std::string& text, int offset, const std::string& target) {
   const auto starts = characterStarts(target);
   const std::size_t count = starts.size() - 1;

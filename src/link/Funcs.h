@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace trimvane {
 
@@ -19,6 +20,8 @@ std::string StringInsert(const std::string& text, int offset, const std::string&
 
 // The number of user-perceived characters of a UTF-8 text.
 int CharacterCount(const std::string& text);
+// The text cut into its user-perceived characters (each UTF-8).
+std::vector<std::string> Characters(const std::string& text);
 
 struct Zeugs {
   // Starts the MIDI setup program named in the settings (workspace/

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "link/ControllerSettings.h"
+#include "platform/Utf8.h"
 
 namespace trimvane {
 
@@ -13,14 +14,7 @@ std::optional<std::string> StoreSerialPart(SerialParts& parts, int index, std::u
   if (prefix == '\0' || parts[0] != static_cast<std::uint8_t>(prefix)) return std::nullopt;
   if (std::find(parts.begin(), parts.end(), static_cast<std::uint8_t>(' ')) != parts.end()) return std::nullopt;
   std::string serial;
-  for (std::uint8_t c : parts) {
-    if (c < 0x80) {
-      serial += static_cast<char>(c);
-    } else {
-      serial += static_cast<char>(0xC0 | (c >> 6));
-      serial += static_cast<char>(0x80 | (c & 0x3F));
-    }
-  }
+  for (std::uint8_t c : parts) platform::AppendUtf8(serial, c);  // Latin-1
   return serial;
 }
 

@@ -29,7 +29,7 @@ std::optional<std::map<std::string, std::string>> readTable(const std::filesyste
     if (eq == std::string::npos) continue;
     std::string value = line.substr(eq + 3);
     for (std::size_t p = value.find("\\n"); p != std::string::npos; p = value.find("\\n", p + 1))
-      value.replace(p, 2, "\n");
+      value.replace(p, 2, 1, '\n');
     table[line.substr(0, eq)] = value;
   }
   return table;

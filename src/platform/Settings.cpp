@@ -89,8 +89,22 @@ std::optional<std::vector<std::uint8_t>> Settings::bytes(const std::string& key)
   return out;
 }
 
+namespace {
+std::mutex g_resourceMutex;
+std::filesystem::path g_resourceOverride;
+}  // namespace
+
+void setResourceDir(const std::filesystem::path& dir) {
+  std::lock_guard lk(g_resourceMutex);
+  g_resourceOverride = dir;
+}
+
 std::filesystem::path resourceDir() {
   namespace fs = std::filesystem;
+  {
+    std::lock_guard lk(g_resourceMutex);
+    if (!g_resourceOverride.empty()) return g_resourceOverride;
+  }
   std::error_code ec;
   const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
   std::vector<fs::path> candidates;

@@ -40,6 +40,8 @@ void setSettings(const Settings& s);
 // (../share/trimvane), beside the program in the build tree, or the source
 // tree's resources/ folder.
 std::filesystem::path resourceDir();
+// Puts the resource folder elsewhere (tests); an empty path undoes it.
+void setResourceDir(const std::filesystem::path& dir);
 
 // The user's override file, whether or not it exists.
 std::filesystem::path userSettingsFile();

@@ -1,5 +1,7 @@
 #include "vocabulary/PresetElement.h"
 
+#include "platform/Utf8.h"
+
 #include <algorithm>
 
 namespace trimvane {
@@ -7,66 +9,11 @@ namespace trimvane {
 namespace {
 
 constexpr std::uint16_t kTerminator = 0xFFFF;
-constexpr char32_t kMaxCodePoint = 0x10FFFF;
-
-bool isSurrogate(char32_t c) { return c >= 0xD800 && c <= 0xDFFF; }
-
-// The code points of UTF-8 text; no value for malformed text: a cut or
-// over-long sequence, an encoded surrogate or a value beyond U+10FFFF.
-std::optional<std::vector<char32_t>> decodeUtf8(std::string_view text) {
-  std::vector<char32_t> out;
-  out.reserve(text.size());
-  for (std::size_t i = 0; i < text.size();) {
-    const auto lead = static_cast<unsigned char>(text[i]);
-    int extra = 0;
-    char32_t c = 0;
-    char32_t least = 0;
-    if (lead < 0x80) {
-      c = lead;
-    } else if ((lead & 0xE0) == 0xC0) {
-      extra = 1, c = lead & 0x1F, least = 0x80;
-    } else if ((lead & 0xF0) == 0xE0) {
-      extra = 2, c = lead & 0x0F, least = 0x800;
-    } else if ((lead & 0xF8) == 0xF0) {
-      extra = 3, c = lead & 0x07, least = 0x10000;
-    } else {
-      return std::nullopt;
-    }
-    if (i + static_cast<std::size_t>(extra) >= text.size()) return std::nullopt;  // cut off
-    for (int k = 1; k <= extra; ++k) {
-      const auto next = static_cast<unsigned char>(text[i + static_cast<std::size_t>(k)]);
-      if ((next & 0xC0) != 0x80) return std::nullopt;
-      c = (c << 6) | (next & 0x3F);
-    }
-    if (c < least || c > kMaxCodePoint || isSurrogate(c)) return std::nullopt;
-    out.push_back(c);
-    i += 1 + static_cast<std::size_t>(extra);
-  }
-  return out;
-}
-
-void appendUtf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
 
 }  // namespace
 
 std::optional<std::vector<std::uint8_t>> PresetElement::EncodeName(std::string_view name) {
-  auto codePoints = decodeUtf8(name);
+  auto codePoints = platform::DecodeUtf8(name);
   if (!codePoints) return std::nullopt;
   std::vector<std::uint8_t> out;
   out.reserve(codePoints->size() * 2);
@@ -87,7 +34,7 @@ std::optional<std::vector<std::uint8_t>> PresetElement::EncodeName(std::string_v
 
 bool PresetElement::NameFits(std::string_view name) {
   if (name.empty()) return true;
-  const auto codePoints = decodeUtf8(name);
+  const auto codePoints = platform::DecodeUtf8(name);
   if (!codePoints) return false;
   if (std::any_of(codePoints->begin(), codePoints->end(), [](char32_t c) { return c == 0 || c == kTerminator; }))
     return false;
@@ -131,11 +78,11 @@ std::optional<std::string> PresetElement::Name() const {
     if (u >= 0xDC00 && u <= 0xDFFF) return std::nullopt;  // a low surrogate without its high one
     if (u >= 0xD800 && u <= 0xDBFF) {
       if (k + 1 >= units.size() || units[k + 1] < 0xDC00 || units[k + 1] > 0xDFFF) return std::nullopt;
-      appendUtf8(out, 0x10000 + ((u - 0xD800) << 10) + (units[k + 1] - 0xDC00));
+      platform::AppendUtf8(out, 0x10000 + ((u - 0xD800) << 10) + (units[k + 1] - 0xDC00));
       ++k;
       continue;
     }
-    appendUtf8(out, u);
+    platform::AppendUtf8(out, u);
   }
   return out;
 }

@@ -176,19 +176,26 @@ class SimHidBackend::Manager final : public platform::HidManager {
   SimController* served_ = nullptr;
 };
 
-SimHidBackend::SimHidBackend(platform::VirtualMainLoop& loop) : loop_(loop) {
-  pumpId_ = loop_.addPump([this] { return pump(); });
+SimHidBackend::SimHidBackend(platform::VirtualMainLoop& loop) : loop_(&loop) {
+  pumpId_ = loop_->addPump([this] { return pump(); });
 }
 
-SimHidBackend::~SimHidBackend() { loop_.removePump(pumpId_); }
+SimHidBackend::SimHidBackend() = default;
+
+SimHidBackend::~SimHidBackend() {
+  if (loop_ != nullptr) loop_->removePump(pumpId_);
+}
 
 std::unique_ptr<platform::HidManager> SimHidBackend::createManager(int vendorId, int productId) {
   return std::make_unique<Manager>(*this, vendorId, productId);
 }
 
 void SimHidBackend::enqueue(std::function<void()> event) {
-  std::lock_guard lk(mutex_);
-  events_.push_back(std::move(event));
+  {
+    std::lock_guard lk(mutex_);
+    events_.push_back(std::move(event));
+  }
+  if (loop_ == nullptr) platform::mainLoop().async([this] { pump(); });
 }
 
 void SimHidBackend::attach(SimController& c) {

@@ -126,7 +126,11 @@ class SimController {
 // virtual main loop calls between its steps.
 class SimHidBackend final : public platform::HidBackend {
  public:
+  // Events are delivered by the virtual loop between its steps.
   explicit SimHidBackend(platform::VirtualMainLoop& loop);
+  // Events are delivered from the work queue of whatever main loop runs (the
+  // application started with simulated controllers).
+  SimHidBackend();
   ~SimHidBackend() override;
 
   std::unique_ptr<platform::HidManager> createManager(int vendorId, int productId) override;
@@ -146,8 +150,8 @@ class SimHidBackend final : public platform::HidBackend {
   void deliverReport(SimController& c, Frame report);
   bool write(SimController* c, std::span<const std::uint8_t> report);
 
-  platform::VirtualMainLoop& loop_;
-  int pumpId_;
+  platform::VirtualMainLoop* loop_ = nullptr;
+  int pumpId_ = 0;
   std::mutex mutex_;
   std::deque<std::function<void()>> events_;
   std::set<Manager*> managers_;

@@ -1,0 +1,78 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <memory>
+#include <vector>
+
+#include "app/AppDelegate.h"
+#include "app/Shared.h"
+#include "platform/VirtualMainLoop.h"
+#include "platform/Workspace.h"
+#include "sim/SimController.h"
+
+namespace trimvane::test {
+
+// The one QApplication of a test program (offscreen). It is never
+// destroyed: Qt's own statics (the test pointer device) outlive it otherwise
+// and crash at exit.
+inline QApplication& qtApp() {
+  static int argc = 1;
+  static char name[] = "trimvane-tests";
+  static char* argv[] = {name, nullptr};
+  static QApplication* app = new QApplication(argc, argv);
+  return *app;
+}
+
+// Remembers what the application asked the desktop to open.
+class RecordingWorkspace : public platform::Workspace {
+ public:
+  bool openUrl(const std::string& url) override {
+    urls.push_back(url);
+    return true;
+  }
+  bool openFolder(const std::filesystem::path& folder) override {
+    folders.push_back(folder);
+    return true;
+  }
+  bool launchProgram(const std::string&, const std::vector<std::string>&) override { return false; }
+  std::vector<std::string> urls;
+  std::vector<std::filesystem::path> folders;
+};
+
+// The application on the virtual clock, with a simulated controller of each
+// model that tests plug in, and alerts recorded instead of shown.
+class AppFixture : public ::testing::Test {
+ protected:
+  AppFixture() {
+    qtApp();
+    platform::setMainLoop(&loop);
+    platform::setHidBackend(&backend);
+    platform::setWorkspace(&workspace);
+    alerts().clear();
+    SetAlertPresenter([](const Alert& a) { alerts().push_back(a); });
+    delegate = std::make_unique<AppDelegate>();
+  }
+  ~AppFixture() override {
+    delegate.reset();
+    Shared::Reset();
+    SetAlertPresenter(nullptr);
+    platform::setWorkspace(nullptr);
+    platform::setHidBackend(nullptr);
+    platform::setMainLoop(nullptr);
+  }
+  static std::vector<Alert>& alerts() {
+    static std::vector<Alert> list;
+    return list;
+  }
+
+  platform::VirtualMainLoop loop;
+  sim::SimHidBackend backend{loop};
+  sim::SimController kelmCtl{sim::SimModel::Kelm()};
+  sim::SimController vornCtl{sim::SimModel::Vorn()};
+  RecordingWorkspace workspace;
+  std::unique_ptr<AppDelegate> delegate;
+};
+
+}  // namespace trimvane::test

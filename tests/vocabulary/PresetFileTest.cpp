@@ -1,0 +1,313 @@
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "vocabulary/PresetFile.h"
+
+namespace trimvane::test {
+namespace {
+
+namespace fs = std::filesystem;
+namespace pf = PresetFile;
+using Bytes = std::vector<std::uint8_t>;
+
+// A folder of its own under the system's temporary folder, removed with
+// everything in it.
+class TempDir {
+ public:
+  TempDir() {
+    std::string pattern = (fs::temp_directory_path() / "trimvane-presetfile-XXXXXX").string();
+    if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("cannot create a temporary folder");
+    path_ = pattern;
+  }
+  ~TempDir() {
+    std::error_code ec;
+    for (auto it = fs::recursive_directory_iterator(path_, ec); !ec && it != fs::recursive_directory_iterator();
+         it.increment(ec))
+      if (it->is_directory(ec)) fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ec);
+    fs::remove_all(path_, ec);
+  }
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  const fs::path& path() const { return path_; }
+
+ private:
+  fs::path path_;
+};
+
+std::string readAll(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+void writeAll(const fs::path& p, const std::string& bytes) {
+  std::ofstream out(p, std::ios::binary);
+  out << bytes;
+}
+std::set<std::string> entries(const fs::path& dir) {
+  std::set<std::string> out;
+  for (const auto& e : fs::directory_iterator(dir)) out.insert(e.path().filename().string());
+  return out;
+}
+
+Bytes patternBank() {
+  Bytes b(pf::BankBytes);
+  for (std::size_t i = 0; i < b.size(); ++i) b[i] = static_cast<std::uint8_t>(i * 37 + (i >> 8));
+  return b;
+}
+std::string upperHex(const Bytes& bank) {
+  std::string out;
+  char pair[3];
+  for (auto b : bank) {
+    std::snprintf(pair, sizeof pair, "%02X", b);
+    out += pair;
+  }
+  return out;
+}
+// A file as the tool writes it, assembled by hand.
+std::string fileText(const std::string& name, const std::string& digits) {
+  return "Vorn Preset\r\n1.0\r\n" + name + "\r\n" + digits + "\r\n\r\n";
+}
+
+TEST(PresetFileTest, ExportWritesTheFiveLinesByteForByte) {
+  TempDir dir;
+  const fs::path file = dir.path() / "Mix.zPres";
+  ASSERT_TRUE(pf::Export(file, Bytes(pf::BankBytes, 0x00), "Mix"));
+  const std::string bytes = readAll(file);
+  EXPECT_EQ(bytes.size(), 4123u);
+  EXPECT_EQ(bytes, "Vorn Preset\r\n1.0\r\nMix\r\n" + std::string(4096, '0') + "\r\n\r\n");
+
+  // Byte 0 first, two upper-case digits each; the name as UTF-8.
+  const Bytes bank = patternBank();
+  ASSERT_TRUE(pf::Export(file, bank, "Kick \u00e9"));
+  EXPECT_EQ(readAll(file), fileText("Kick \u00e9", upperHex(bank)));
+  EXPECT_EQ(entries(dir.path()), std::set<std::string>{"Mix.zPres"});  // replaced, nothing left beside it
+}
+
+TEST(PresetFileTest, WhatIsExportedImportsAgain) {
+  struct Case {
+    std::string name, imported;
+  } cases[] = {
+      {"Mix", "Mix"},
+      {"", ""},  // the unnamed preset: line 3 is empty and must not shift line 4
+      {"Thirty code units long, full!!", "Thirty code units long, full!!"},
+      {"\u00dc \u6f22\u5b57 \U0001F3B9", "\u00dc \u6f22\u5b57 \U0001F3B9"},
+      {"Two\r\nlines", "Two  lines"},  // a line break cannot split the name line
+      {"Lone\rCR and\nLF", "Lone CR and LF"},
+  };
+  TempDir dir;
+  const Bytes bank = patternBank();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path file = dir.path() / "p.zPres";
+    ASSERT_TRUE(pf::Export(file, bank, c.name));
+    const auto back = pf::Parse(file);
+    ASSERT_TRUE(back) << back.Detail;
+    EXPECT_EQ(back.preset->bank, bank);
+    EXPECT_EQ(back.preset->name, c.imported);
+  }
+  EXPECT_EQ(readAll(dir.path() / "p.zPres").find("\r\n1.0\r\nLone CR and LF\r\n"), 11u);
+}
+
+// The outcome of reading one file: valid with this name, or refused for the
+// reason the fragment names.
+struct FileCase {
+  const char* label;
+  std::string bytes;
+  bool valid;
+  std::string nameOrReason;
+};
+
+std::vector<FileCase> fileCases() {
+  const std::string digits = upperHex(patternBank());
+  const std::string good = fileText("Mix", digits);
+  auto withDigits = [&](std::string d) { return fileText("Mix", d); };
+  auto replaced = [&](std::size_t at, const std::string& with) {
+    std::string d = digits;
+    d.replace(at, with.size(), with);
+    return withDigits(d);
+  };
+  auto replaceAll = [](std::string s, const std::string& from, const std::string& to) {
+    for (auto p = s.find(from); p != std::string::npos; p = s.find(from, p + to.size())) s.replace(p, from.size(), to);
+    return s;
+  };
+  std::string lower = digits;
+  for (char& ch : lower) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+  const std::string lastLine = "\r\n\r\n";
+  // Padding after line 4 to bring a file to an exact size.
+  auto sized = [&](std::size_t size) { return good + std::string(size - good.size(), 'x'); };
+
+  return {
+      {"the tool's own file", good, true, "Mix"},
+      {"lower-case digits", withDigits(lower), true, "Mix"},
+      {"unnamed preset", fileText("", digits), true, ""},
+      {"lines after line 4", good + "more\r\n\r\nlines\nand junk \xc3\xa9\r\n", true, "Mix"},
+      {"trailing empty lines", good + "\r\n\r\n\r\n", true, "Mix"},
+      {"bank line ends the file", "Vorn Preset\r\n1.0\r\nMix\r\n" + digits, true, "Mix"},
+      {"name with a lone LF", fileText("Mi\nx", digits), true, "Mi x"},
+      {"exactly 64 KiB", sized(pf::MaxFileBytes), true, "Mix"},
+
+      {"empty file", "", false, "line 1"},
+      {"LF only", replaceAll(good, "\r\n", "\n"), false, "line 1"},
+      {"CR only", replaceAll(good, "\r\n", "\r"), false, "line 1"},
+      {"CR CR LF", replaceAll(good, "\r\n", "\r\r\n"), false, "line 1"},
+      {"byte-order mark", "\xEF\xBB\xBF" + good, false, "line 1"},
+      {"header in other case", "vorn preset" + good.substr(11), false, "line 1"},
+      {"header of the first model", "Kelm Preset" + good.substr(11), false, "line 1"},
+      {"header with a trailing space", "Vorn Preset \r\n1.0\r\nMix\r\n" + digits + lastLine, false, "line 1"},
+      {"header only", "Vorn Preset\r\n", false, "line 2"},
+      {"other version", "Vorn Preset\r\n1.1\r\nMix\r\n" + digits + lastLine, false, "line 2"},
+      {"empty lines dropped before the version", "Vorn Preset\r\n\r\n1.0\r\nMix\r\n" + digits + lastLine, false,
+       "line 2"},
+      {"no bank line", "Vorn Preset\r\n1.0\r\nMix\r\n", false, "no bank line"},
+      {"bank line one short", withDigits(digits.substr(1)), false, "4095 characters"},
+      {"bank line one long", withDigits(digits + "0"), false, "4097 characters"},
+      {"bank line of a 1024-byte bank", withDigits(digits.substr(0, 2048)), false, "2048 characters"},
+      {"space in a pair", replaced(100, " 5"), false, "column 101"},
+      {"plus sign", replaced(0, "+F"), false, "column 1"},
+      {"minus sign", replaced(4094, "-1"), false, "column 4095"},
+      {"0x prefix", replaced(0, "0x"), false, "column 2"},
+      {"letter beyond F", replaced(2001, "G"), false, "column 2002"},
+      {"non-ASCII digit of three bytes", replaced(10, "\xEF\xBC\x90"), false, "column 11"},
+      {"invalid UTF-8 in the name", fileText("Mi\xC3(", digits), false, "UTF-8"},
+      {"invalid UTF-8 after line 4", good + "\xFF", false, "UTF-8"},
+      {"encoded surrogate", fileText("\xED\xA0\x80", digits), false, "UTF-8"},
+      {"over-long encoding", fileText("\xC0\xAF", digits), false, "UTF-8"},
+      {"one byte over 64 KiB", sized(pf::MaxFileBytes + 1), false, "larger than 65536"},
+  };
+}
+
+void expectRefused(const pf::ParseResult& r, const std::string& reason) {
+  EXPECT_FALSE(r.preset.has_value());
+  EXPECT_EQ(r.error, pf::ArbitraryError::one);
+  EXPECT_EQ(r.AlertTextKey, "sPresetFileInvalid");
+  EXPECT_NE(r.Detail.find(reason), std::string::npos) << r.Detail;
+}
+
+TEST(PresetFileTest, EachFileIsReadOrRefusedAsAWhole) {
+  TempDir dir;
+  const Bytes bank = patternBank();
+  for (const auto& c : fileCases()) {
+    SCOPED_TRACE(c.label);
+    const fs::path file = dir.path() / "case.zPres";
+    writeAll(file, c.bytes);
+    const auto r = pf::Parse(file);
+    if (c.valid) {
+      ASSERT_TRUE(r) << r.Detail;
+      EXPECT_FALSE(r.error.has_value());
+      EXPECT_EQ(r.preset->bank, bank);
+      EXPECT_EQ(r.preset->name, c.nameOrReason);
+    } else {
+      expectRefused(r, c.nameOrReason);
+      EXPECT_NE(r.Detail.find(file.string()), std::string::npos) << "the message names the file";
+    }
+  }
+}
+
+TEST(PresetFileTest, ABadCharacterAnywhereInTheBankLineRefusesTheFile) {
+  const std::string digits = upperHex(patternBank());
+  for (std::size_t column = 0; column < digits.size(); ++column) {
+    for (char bad : {'g', ' ', '+'}) {
+      std::string d = digits;
+      d[column] = bad;
+      const auto r = pf::ParseText(fileText("Mix", d));
+      ASSERT_FALSE(r) << "column " << column + 1 << " '" << bad << "'";
+      ASSERT_TRUE(r.Detail.ends_with("column " + std::to_string(column + 1))) << r.Detail;
+    }
+  }
+}
+
+TEST(PresetFileTest, WhatIsNotARegularReadableFileIsRefused) {
+  TempDir dir;
+  expectRefused(pf::Parse(dir.path()), "not a regular file");
+  expectRefused(pf::Parse(dir.path() / "missing.zPres"), "cannot be opened");
+
+  // A pipe must be refused at once, not wait for a writer.
+  const fs::path fifo = dir.path() / "pipe.zPres";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  expectRefused(pf::Parse(fifo), "not a regular file");
+
+  // A link to a good file is read like the file.
+  writeAll(dir.path() / "real.zPres", fileText("Mix", upperHex(patternBank())));
+  fs::create_symlink(dir.path() / "real.zPres", dir.path() / "link.zPres");
+  EXPECT_TRUE(pf::Parse(dir.path() / "link.zPres"));
+
+  if (::geteuid() != 0) {  // permissions do not stop the superuser
+    fs::permissions(dir.path() / "real.zPres", fs::perms::none);
+    expectRefused(pf::Parse(dir.path() / "real.zPres"), "cannot be opened");
+  }
+}
+
+TEST(PresetFileTest, AFailedExportReportsFailureAndLeavesNothingBehind) {
+  TempDir dir;
+  const Bytes bank = patternBank();
+  auto expectFailed = [](const pf::WriteResult& r, const fs::path& file, const std::string& reason) {
+    EXPECT_FALSE(r);
+    EXPECT_EQ(r.AlertTextKey, "sPresetFileSaveFailed");
+    EXPECT_NE(r.Detail.find(file.string()), std::string::npos) << r.Detail;
+    EXPECT_NE(r.Detail.find(reason), std::string::npos) << r.Detail;
+  };
+
+  // A folder that does not exist.
+  const fs::path inMissing = dir.path() / "missing" / "p.zPres";
+  expectFailed(pf::Export(inMissing, bank, "Mix"), inMissing, "cannot create");
+  EXPECT_TRUE(entries(dir.path()).empty());
+
+  // A folder in place of the file: the text is written, the replacing fails.
+  const fs::path folder = dir.path() / "taken.zPres";
+  fs::create_directory(folder);
+  expectFailed(pf::Export(folder, bank, "Mix"), folder, "cannot replace");
+  EXPECT_EQ(entries(dir.path()), std::set<std::string>{"taken.zPres"});
+  EXPECT_TRUE(entries(folder).empty());
+
+  // The disk refuses the bytes halfway (a file-size limit): the earlier
+  // export at that place stays as it was.
+  const fs::path file = dir.path() / "p.zPres";
+  ASSERT_TRUE(pf::Export(file, bank, "Old"));
+  const std::string before = readAll(file);
+  {
+    rlimit saved{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+    auto* oldHandler = ::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = saved;
+    small.rlim_cur = 1000;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    const auto r = pf::Export(file, Bytes(pf::BankBytes, 0xAB), "New");
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    ::signal(SIGXFSZ, oldHandler);
+    expectFailed(r, file, "writing failed");
+  }
+  EXPECT_EQ(readAll(file), before);
+  EXPECT_EQ(entries(dir.path()), (std::set<std::string>{"p.zPres", "taken.zPres"}));
+
+  // A folder the user may not write to.
+  if (::geteuid() != 0) {
+    const fs::path locked = dir.path() / "locked";
+    fs::create_directory(locked);
+    fs::permissions(locked, fs::perms::owner_read | fs::perms::owner_exec);
+    expectFailed(pf::Export(locked / "p.zPres", bank, "Mix"), locked / "p.zPres", "cannot create");
+    fs::permissions(locked, fs::perms::owner_all);
+    EXPECT_TRUE(entries(locked).empty());
+  }
+
+  // Nothing that could not be imported again is written.
+  expectFailed(pf::Export(file, Bytes(1024, 0x00), "Mix"), file, "1024 bytes");
+  expectFailed(pf::Export(file, bank, "Mi\xC3("), file, "name");
+  expectFailed(pf::Export(file, bank, std::string(pf::MaxFileBytes, 'n')), file, "name");
+  EXPECT_EQ(readAll(file), before);
+}
+
+}  // namespace
+}  // namespace trimvane::test
