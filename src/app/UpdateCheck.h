@@ -57,8 +57,4 @@ bool isSafeUpdateLink(std::string_view link, std::string_view updateHost);
 // trimmed and lower-cased: "Text/HTML; charset=UTF-8" gives "text/html".
 std::string mediaTypeOf(std::string_view contentType);
 
-// Whether the bytes are well-formed UTF-8 (no overlong forms, no surrogates,
-// nothing above U+10FFFF, no truncated sequence).
-bool isValidUtf8(std::string_view bytes);
-
 }  // namespace trimvane

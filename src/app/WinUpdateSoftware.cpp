@@ -16,6 +16,7 @@
 #include "app/Texts.h"
 #include "app/UpdateCheck.h"
 #include "platform/Settings.h"
+#include "platform/Utf8.h"
 #include "platform/Workspace.h"
 
 namespace trimvane {
@@ -211,7 +212,7 @@ void WinUpdateSoftware::ReplyFinished() {
   else if (mediaTypeOf(std::string_view(contentType.constData(), static_cast<std::size_t>(contentType.size()))) !=
            "text/html")
     wrong = "its media type is not text/html";
-  else if (!isValidUtf8(std::string_view(body.constData(), static_cast<std::size_t>(body.size()))))
+  else if (!platform::IsValidUtf8(std::string_view(body.constData(), static_cast<std::size_t>(body.size()))))
     wrong = "it is not UTF-8 text";
   if (wrong != nullptr) {
     std::fprintf(stderr, "trimvane: update reply from %s ignored: %s (Content-Type \"%s\")\n",

@@ -27,6 +27,7 @@
 
 #include "platform/Localisation.h"
 #include "platform/Settings.h"
+#include "platform/Utf8.h"
 #include "platform/Workspace.h"
 
 // Readable failure messages for texts.
@@ -175,6 +176,7 @@ TEST(UpdateReplyChecks, MediaTypeIgnoresParametersAndCase) {
   EXPECT_EQ(mediaTypeOf(""), "");
 }
 
+// A reply body is read only when it is strict UTF-8.
 TEST(UpdateReplyChecks, Utf8MustBeWellFormed) {
   struct Case {
     std::string bytes;
@@ -193,7 +195,7 @@ TEST(UpdateReplyChecks, Utf8MustBeWellFormed) {
       {"\xE2\x82", false},            // cut short
       {"\x80", false},                // a lone continuation byte
   };
-  for (const auto& c : cases) EXPECT_EQ(isValidUtf8(c.bytes), c.valid) << testing::PrintToString(c.bytes);
+  for (const auto& c : cases) EXPECT_EQ(platform::IsValidUtf8(c.bytes), c.valid) << testing::PrintToString(c.bytes);
 }
 
 // ---------------------------------------------------------------------------
@@ -449,14 +451,17 @@ TEST_F(UpdateWindowTest, DownloadAsksForTheEndpointAndOpensOnlyASafeLink) {
 }
 
 TEST_F(UpdateWindowTest, TryAgainCancelsThePendingRequestAndStartsAFreshOne) {
-  // The first request hangs; trying again must close it, not wait for it.
-  auto w = open(options());
+  // The first request hangs; trying again must close it at once, long before
+  // its time-out could.
+  UpdateCheckOptions o = options();
+  o.transferTimeout = 60s;
+  auto w = open(std::move(o));
   ASSERT_TRUE(spinUntil([&] { return server.heads.size() == 1; }));
   server.response = httpResponse(200, "text/html", kNewerReply);
   w->BtnTryAgainClick();
   EXPECT_EQ(w->TxtStatus->text(), text("sSoftwareUpdateDlgChecking"));
   EXPECT_FALSE(w->BtnUpdate->isEnabled());
-  ASSERT_TRUE(spinUntil([&] { return ended(*w) && server.abandoned == 1; }));
+  ASSERT_TRUE(spinUntil([&] { return ended(*w) && server.abandoned == 1; }, 5s));
   EXPECT_EQ(server.heads.size(), 2u);
   EXPECT_EQ(w->TxtStatus->text(), text("sSoftwareUpdateDlgNewVersionAvail"));
 
@@ -472,11 +477,13 @@ TEST_F(UpdateWindowTest, TryAgainCancelsThePendingRequestAndStartsAFreshOne) {
 }
 
 TEST_F(UpdateWindowTest, ClosingTheWindowEndsItsRequest) {
-  auto w = open(options());
+  UpdateCheckOptions o = options();
+  o.transferTimeout = 60s;
+  auto w = open(std::move(o));
   ASSERT_TRUE(spinUntil([&] { return server.heads.size() == 1; }));
   w.reset();
   // The connection goes with the window; a late answer has nowhere to land.
-  EXPECT_TRUE(spinUntil([&] { return server.abandoned == 1; }));
+  EXPECT_TRUE(spinUntil([&] { return server.abandoned == 1; }, 5s));
 }
 
 TEST_F(UpdateWindowTest, OnlyHttpsEndpointsAreAsked) {
