@@ -12,7 +12,8 @@
 //                     engine parser, without the transport (bit 3: device).
 //   op & 7 = 4        the clock moves on by ((op >> 3) + 1) tenths of a second.
 //   op & 7 = 5        a controller (bit 3) is plugged out, or in again.
-//   op & 7 = 6        a bank read (bit 3: device, bit 4: raw), bank = next byte.
+//   op & 7 = 6        a bank read (bit 3: device, bit 4: raw), bank = next byte;
+//                     with bit 5, a write of the preset names instead.
 //   op & 7 = 7        test mode (bit 4) and MIDI output (bit 5) of a device (bit 3).
 // The simulated controllers answer nothing: every report comes from the input.
 #include <algorithm>
@@ -22,6 +23,8 @@
 #include <cstdlib>
 #include <memory>
 #include <vector>
+
+#include <sanitizer/common_interface_defs.h>
 
 #include "link/Brix.h"
 #include "model/Models.h"
@@ -91,7 +94,11 @@ struct World {
 // What no report may break; a broken rule is reported as a crash.
 void checkConsistent(const ModelDevice& d, const char* model) {
   auto fail = [model](const char* what) {
-    std::fprintf(stderr, "report fuzzer: %s device: %s\n", model, what);
+    // Through the sanitizers' report stream, which stays open when the
+    // fuzzer silences the program's own output.
+    char line[160];
+    std::snprintf(line, sizeof line, "report fuzzer: %s device: %s", model, what);
+    __sanitizer_report_error_summary(line);
     std::abort();
   };
   if (auto p = d.CurrentPreset(); p && std::find(d.lsPresets.begin(), d.lsPresets.end(), p) == d.lsPresets.end())
@@ -134,7 +141,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         break;
       }
       case 6:
-        w.device(op).RequestBankRead(in.byte(), (op & 0x10) == 0);
+        if ((op & 0x20) != 0)
+          w.device(op).WritePresetNames();
+        else
+          w.device(op).RequestBankRead(in.byte(), (op & 0x10) == 0);
         break;
       case 7:
         w.device(op).TestModeEnabled = (op & 0x10) != 0;

@@ -31,6 +31,10 @@ def bank_read(device, bank, raw=False):
     return bytes([6 | device | (0x10 if raw else 0), bank])
 
 
+def write_names(device):
+    return bytes([6 | device | 0x20])
+
+
 def flags(device, test_mode, output_disabled):
     return bytes([7 | device | (0x10 if test_mode else 0) | (0x20 if output_disabled else 0)])
 
@@ -79,6 +83,8 @@ seeds = {
     + b"".join(report(VORN, chunk(0xE4, 4, c)) for c in range(0, 86, 5)) + tick(8) + tick(8),
     "update-mode": tick() + report(KELM, [0x05, 0x2A, 0x2C] + update_guard) + report(KELM, [0x03, 0x2A, 0x2B])
     + report(KELM, [0x02, 0x2B]) + plug(KELM) + plug(KELM) + tick() + report(KELM, [0x03, 0x2A, 0x2B], direct=True),
+    "vorn-names-write": tick() + write_names(VORN) + report(VORN, [0x03, 0x2A, 0x2B]) + write_names(VORN)
+    + b"".join(report(VORN, chunk(0xE3, 21, c)) for c in range(86)),
     "silence-and-unplug": connect(VORN) + tick(32) + tick(32) + tick(32) + plug(VORN) + tick() + plug(VORN)
     + connect(VORN),
 }

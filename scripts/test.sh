@@ -30,9 +30,12 @@ if command -v clang++ >/dev/null 2>&1; then
   cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
     -DTRIMVANE_WERROR=ON -DTRIMVANE_WITH_QT=OFF -DTRIMVANE_TESTS=OFF -DTRIMVANE_FUZZ=ON
   cmake --build build-fuzz -j "$jobs"
-  mkdir -p build-fuzz/corpus  # new inputs go here; fuzz/corpus only seeds
-  build-fuzz/fuzz/report_fuzzer -max_total_time=60 -rss_limit_mb=2048 -close_fd_mask=1 \
-    -artifact_prefix=build-fuzz/ build-fuzz/corpus fuzz/corpus
+  # New inputs go to build-fuzz/corpus; fuzz/corpus only seeds. The engine's
+  # own output and the progress lines are left out (running a crash's input
+  # again shows the engine's output).
+  mkdir -p build-fuzz/corpus
+  build-fuzz/fuzz/report_fuzzer -max_total_time=60 -rss_limit_mb=2048 -close_fd_mask=3 -verbosity=0 \
+    -print_final_stats=1 -artifact_prefix=build-fuzz/ build-fuzz/corpus fuzz/corpus
 else
   echo "clang++ is not on PATH: the fuzz stage is skipped."
 fi

@@ -164,6 +164,9 @@ bool is(const Outcome& o, const std::string& key, const std::string& value) { re
 
 const std::string kConnected = std::to_string(static_cast<int>(ConnectionState::connected));
 
+// A chunk reply carrying 0xA0, 0xA1 ... 0xB7; stored, it reads in the
+// bank queue as 24 bytes received with this sum.
+const std::string kChunkStored = "24/" + std::to_string(24 * 0xA0 + 23 * 24 / 2);
 Frame chunk(std::uint8_t code, std::uint8_t bank, std::uint8_t number) {
   Frame f(64, 0x00);
   f[0] = 0x20;
@@ -257,12 +260,12 @@ const std::vector<Row>& rows() {
         // engine needs).
         {"PresetBankChunk", chunk(0xE3, 3, 0), 32, true,
          [](const State&, const Outcome& o) {
-           return is(o, "banks", "3p:24/" + std::to_string(24 * 0xA0 + 276) + " 4r:0/0 ");
+           return is(o, "banks", "3p:" + kChunkStored + " 4r:0/0 ");
          },
          Before::ReadingBanks},
         {"RawBankChunk", chunk(0xE4, 4, 0), 32, true,
          [](const State&, const Outcome& o) {
-           return is(o, "banks", "3p:0/0 4r:24/" + std::to_string(24 * 0xA0 + 276) + " ");
+           return is(o, "banks", "3p:0/0 4r:" + kChunkStored + " ");
          },
          Before::ReadingBanks},
         {"ChunkOfABankNotBeingRead", chunk(0xE3, 7, 0), 32, true, ignored, Before::ReadingBanks},
@@ -292,7 +295,8 @@ const std::vector<Row>& rows() {
         {"UnitInfoOfAnUnknownKind", {0x07, 0x2A, 0x20, 0x0B, 1, 7, 77}, 7, false, ignored},
         {"UnitInfoNotAnAnswerToTheQuery", {0x07, 0x2A, 0x20, 0x0C, 3, 5, 77}, 7, false, ignored},
 
-        // Unit and display presence, calibration.
+        // Unit and display presence, calibration. The transport is present
+        // already, so a unit-status report cut short changes nothing.
         {"UnitStatus", {0x0C, 0x2A, 0x2D, 1, 1, 0, 0, 1, 0, 0, 0, 0}, 12, false,
          [](const State&, const Outcome& o) {
            return is(o, "F3.connected", "1") && o.sends({0x08, 0x2A, 0x0A, 0x71, 4});
