@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "QtTestSupport.h"
 #include "app/AppDelegate.h"
 #include "app/Shared.h"
 #include "platform/VirtualMainLoop.h"
@@ -14,16 +15,10 @@
 
 namespace trimvane::test {
 
-// The one QApplication of a test program (offscreen). It is never
-// destroyed: Qt's own statics (the test pointer device) outlive it otherwise
-// and crash at exit.
-inline QApplication& qtApp() {
-  static int argc = 1;
-  static char name[] = "trimvane-tests";
-  static char* argv[] = {name, nullptr};
-  static QApplication* app = new QApplication(argc, argv);
-  return *app;
-}
+// The one QApplication of a test program (offscreen), for every program
+// that includes this fixture.
+[[maybe_unused]] inline ::testing::Environment* const g_qtEnvironment =
+    ::testing::AddGlobalTestEnvironment(new QtApplicationEnvironment<QApplication>);
 
 // Remembers what the application asked the desktop to open.
 class RecordingWorkspace : public platform::Workspace {
@@ -46,7 +41,6 @@ class RecordingWorkspace : public platform::Workspace {
 class AppFixture : public ::testing::Test {
  protected:
   AppFixture() {
-    qtApp();
     platform::setMainLoop(&loop);
     platform::setHidBackend(&backend);
     platform::setWorkspace(&workspace);

@@ -197,7 +197,6 @@ TEST(InfoButton, WrapsLongTextsAtAboutSixtyCharacters) {
 }
 
 TEST(InfoButton, APopupShowsTheTextItWasBuiltWith) {
-  qtApp();
   InfoButton button(nullptr, 20);
   EXPECT_EQ(button.size(), QSize(20, 20));
   button.setContent("first");

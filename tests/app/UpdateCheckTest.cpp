@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "QtTestSupport.h"
+
 #include <QApplication>
 #include <QEventLoop>
 #include <QFile>
@@ -37,6 +39,8 @@ namespace trimvane {
 namespace {
 
 using namespace std::chrono_literals;
+using test::QtApplicationEnvironment;
+using test::spinUntil;
 
 // ---------------------------------------------------------------------------
 // Reading a reply
@@ -201,37 +205,8 @@ TEST(UpdateReplyChecks, Utf8MustBeWellFormed) {
 // ---------------------------------------------------------------------------
 // The window against an HTTPS server on loopback
 
-// The program's QApplication, made before the first test and destroyed before
-// exit (a static one would outlive Qt's own globals).
-class QtApplicationEnvironment : public ::testing::Environment {
- public:
-  void SetUp() override { app_ = std::make_unique<QApplication>(argc_, argv_); }
-  void TearDown() override { app_.reset(); }
-
- private:
-  int argc_ = 1;
-  char name_[22] = "app_update_check_test";
-  char* argv_[2] = {name_, nullptr};
-  std::unique_ptr<QApplication> app_;
-};
-
 [[maybe_unused]] ::testing::Environment* const g_environment =
-    ::testing::AddGlobalTestEnvironment(new QtApplicationEnvironment);
-
-// Runs the event loop until `done` holds or `limit` has passed.
-bool spinUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = 10s) {
-  if (done()) return true;
-  QEventLoop events;
-  QTimer poll;
-  poll.setInterval(2);
-  QObject::connect(&poll, &QTimer::timeout, &events, [&] {
-    if (done()) events.quit();
-  });
-  QTimer::singleShot(limit, &events, &QEventLoop::quit);
-  poll.start();
-  events.exec();
-  return done();
-}
+    ::testing::AddGlobalTestEnvironment(new QtApplicationEnvironment<QApplication>);
 
 QByteArray readData(const char* name) {
   QFile file(QStringLiteral(TRIMVANE_UPDATE_TEST_DATA "/") + QLatin1String(name));

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "QtTestSupport.h"
+
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QTimer>
@@ -21,36 +23,11 @@ namespace {
 
 using namespace std::chrono_literals;
 
-class QtApplicationEnvironment : public ::testing::Environment {
- public:
-  void SetUp() override { app_ = std::make_unique<QCoreApplication>(argc_, argv_); }
-  void TearDown() override { app_.reset(); }
-
- private:
-  int argc_ = 1;
-  char name_[17] = "platform_qt_test";
-  char* argv_[2] = {name_, nullptr};
-  std::unique_ptr<QCoreApplication> app_;
-};
+using test::QtApplicationEnvironment;
+using test::spinUntil;
 
 [[maybe_unused]] ::testing::Environment* const g_environment =
-    ::testing::AddGlobalTestEnvironment(new QtApplicationEnvironment);
-
-// Runs the Qt event loop until `done` holds or `limit` has passed; returns
-// whether `done` holds.
-bool spinUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = 3s) {
-  if (done()) return true;
-  QEventLoop events;
-  QTimer poll;
-  poll.setInterval(1);
-  QObject::connect(&poll, &QTimer::timeout, &events, [&] {
-    if (done()) events.quit();
-  });
-  QTimer::singleShot(limit, &events, &QEventLoop::quit);
-  poll.start();
-  events.exec();
-  return done();
-}
+    ::testing::AddGlobalTestEnvironment(new QtApplicationEnvironment<QCoreApplication>);
 
 std::vector<int> iota(int n) {
   std::vector<int> v(static_cast<std::size_t>(n));
