@@ -3,7 +3,8 @@
 #  1. the whole tree (warnings are errors), all tests;
 #  2. the tests that need no Qt, with AddressSanitizer and UndefinedBehaviorSanitizer;
 #  3. the tests of code shared between threads (notification center, HID
-#     backend, send buffer, transport) with ThreadSanitizer;
+#     backend, send buffer, transport, the engine on a USB thread) with
+#     ThreadSanitizer.
 #  4. where clang++ is on PATH: the core built with clang (warnings are
 #     errors) and the report fuzzer run for a minute from its seed corpus;
 #     a crash fails the run and leaves its input in build-fuzz/.
@@ -25,7 +26,7 @@ run() {  # <build dir> <ctest args...> -- <cmake args...>
 run build-test -- -DTRIMVANE_WITH_QT=ON
 run build-asan -- -DTRIMVANE_WITH_QT=OFF -DTRIMVANE_SANITIZE=address,undefined
 TSAN_OPTIONS=halt_on_error=1 run build-tsan -- -DTRIMVANE_WITH_QT=OFF -DTRIMVANE_SANITIZE=thread \
-  -DTRIMVANE_TEST_FILTER='^(platform_(notification_center|hidapi_backend)|link_(frames|transport))_test$'
+  -DTRIMVANE_TEST_FILTER='^(platform_(notification_center|hidapi_backend)|link_(frames|transport|threaded))_test$'
 if command -v clang++ >/dev/null 2>&1; then
   cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
     -DTRIMVANE_WERROR=ON -DTRIMVANE_WITH_QT=OFF -DTRIMVANE_TESTS=OFF -DTRIMVANE_FUZZ=ON

@@ -1,6 +1,7 @@
 #include "sim/SimController.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include "link/ControllerSettings.h"
 
@@ -65,6 +66,9 @@ bool SimController::attached() const {
 }
 
 void SimController::receive(const Frame& frame) {
+  // Frames may come from two threads at once (the main thread, and a status
+  // reader answering on the USB thread); the controller takes one at a time.
+  std::lock_guard one(receiveMutex_);
   {
     std::lock_guard lk(mutex_);
     received_.push_back(frame);
@@ -135,7 +139,7 @@ class SimHidBackend::Manager final : public platform::HidManager {
   }
 
   bool write(std::span<const std::uint8_t> report) override {
-    return backend_.write(served_, report);
+    return backend_.write(served_.load(), report);
   }
 
   void close() override {
@@ -173,7 +177,7 @@ class SimHidBackend::Manager final : public platform::HidManager {
   SimHidBackend& backend_;
   const int vendorId_, productId_;
   platform::HidManagerEvents* events_ = nullptr;
-  SimController* served_ = nullptr;
+  std::atomic<SimController*> served_{nullptr};  // written in the USB context, read by writers
 };
 
 SimHidBackend::SimHidBackend(platform::VirtualMainLoop& loop) : loop_(&loop) {
@@ -182,8 +186,26 @@ SimHidBackend::SimHidBackend(platform::VirtualMainLoop& loop) : loop_(&loop) {
 
 SimHidBackend::SimHidBackend() = default;
 
+SimHidBackend::SimHidBackend(UsbThread) : usbThread_(std::make_unique<std::jthread>([this](std::stop_token stop) {
+  // A USB thread of its own: events are delivered here as they come, while
+  // the main thread runs its loop.
+  while (!stop.stop_requested()) {
+    {
+      std::unique_lock lk(mutex_);
+      wake_.wait(lk, [&] { return !events_.empty() || stop.stop_requested(); });
+    }
+    while (pump()) {
+    }
+  }
+})) {}
+
 SimHidBackend::~SimHidBackend() {
   if (loop_ != nullptr) loop_->removePump(pumpId_);
+  if (usbThread_) {
+    usbThread_->request_stop();
+    wake_.notify_all();
+    usbThread_->join();
+  }
 }
 
 std::unique_ptr<platform::HidManager> SimHidBackend::createManager(int vendorId, int productId) {
@@ -195,7 +217,10 @@ void SimHidBackend::enqueue(std::function<void()> event) {
     std::lock_guard lk(mutex_);
     events_.push_back(std::move(event));
   }
-  if (loop_ == nullptr) platform::mainLoop().async([this] { pump(); });
+  if (usbThread_)
+    wake_.notify_all();
+  else if (loop_ == nullptr)
+    platform::mainLoop().async([this] { pump(); });
 }
 
 void SimHidBackend::attach(SimController& c) {

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 #include <array>
+#include <condition_variable>
+#include <thread>
 #include <deque>
 #include <functional>
 #include <map>
@@ -113,6 +115,7 @@ class SimController {
   SimModel model_;
   SimHidBackend* backend_ = nullptr;
   mutable std::mutex mutex_;
+  std::mutex receiveMutex_;
   std::vector<Frame> received_;
   std::vector<Handler> handlers_;
   std::map<std::uint8_t, std::vector<std::uint8_t>> banks_;
@@ -131,6 +134,10 @@ class SimHidBackend final : public platform::HidBackend {
   // Events are delivered from the work queue of whatever main loop runs (the
   // application started with simulated controllers).
   SimHidBackend();
+  // Events are delivered on a thread of the backend's own, as a real USB
+  // thread would (for tests of what crosses threads).
+  struct UsbThread {};
+  explicit SimHidBackend(UsbThread);
   ~SimHidBackend() override;
 
   std::unique_ptr<platform::HidManager> createManager(int vendorId, int productId) override;
@@ -153,9 +160,11 @@ class SimHidBackend final : public platform::HidBackend {
   platform::VirtualMainLoop* loop_ = nullptr;
   int pumpId_ = 0;
   std::mutex mutex_;
+  std::condition_variable wake_;
   std::deque<std::function<void()>> events_;
   std::set<Manager*> managers_;
   std::vector<SimController*> controllers_;
+  std::unique_ptr<std::jthread> usbThread_;  // last: it stops before the rest goes
 };
 
 }  // namespace trimvane::sim

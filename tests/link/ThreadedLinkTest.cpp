@@ -1,0 +1,97 @@
+// The engine and the model objects with a USB thread of their own, as on real
+// hardware: reports arrive on that thread while the main thread runs its
+// loop. Built to run under ThreadSanitizer, which reports what two threads
+// touch without order.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include "LinkFixture.h"
+#include "model/Models.h"
+
+namespace trimvane::test {
+namespace {
+
+using sim::SimController;
+using sim::SimModel;
+
+class ThreadedLinkTest : public ::testing::Test {
+ protected:
+  ThreadedLinkTest() {
+    platform::setMainLoop(&loop);
+    platform::setHidBackend(&backend);
+    kelm = std::make_unique<Kelm>();
+    vorn = std::make_unique<Vorn>();
+  }
+  ~ThreadedLinkTest() override {
+    backend.detach(kelmCtl);
+    backend.detach(vornCtl);
+    settle([] { return false; }, std::chrono::milliseconds(50));
+    kelm.reset();
+    vorn.reset();
+    platform::setHidBackend(nullptr);
+    platform::setMainLoop(nullptr);
+  }
+
+  // Runs the main loop until the condition holds (or a generous limit).
+  bool settle(const std::function<bool()>& done, std::chrono::milliseconds limit = std::chrono::seconds(10)) {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < end) {
+      loop.runUntilIdle();
+      if (done()) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    loop.runUntilIdle();
+    return done();
+  }
+
+  platform::VirtualMainLoop loop;
+  sim::SimHidBackend backend{sim::SimHidBackend::UsbThread{}};
+  SimController kelmCtl{SimModel::Kelm()};
+  SimController vornCtl{SimModel::Vorn()};
+  std::unique_ptr<Kelm> kelm;
+  std::unique_ptr<Vorn> vorn;
+};
+
+TEST_F(ThreadedLinkTest, AControllerConnectsIsReadAndIsLostAcrossThreads) {
+  kelmCtl.faders[2] = {true, 90, {}};
+  backend.attach(kelmCtl);
+  backend.attach(vornCtl);
+  ASSERT_TRUE(settle([&] { return kelm->IsAttached() && vorn->IsAttached(); }));
+  // The user chooses the first model: the other one stops, as the selection
+  // page does it, while its controller stays plugged in.
+  vorn->Close();
+  vorn->RemoveObservers();
+  kelm->Activate();
+  loop.advance(1.0);
+  ASSERT_TRUE(settle([&] {
+    return kelm->connectionState() == ConnectionState::connected && kelm->PresetNamesValid() &&
+           kelm->Extensions[2]->DeviceVersionAsNo() == 90;
+  }));
+  EXPECT_EQ(kelm->DeviceSerial(), kelmCtl.model().serial);
+  EXPECT_TRUE(kelm->Extensions[2]->IsConnected());
+
+  // A bank read, controller MIDI and the keep-alive clock, all at once.
+  NotificationLog log({EventKeys::BankRead});
+  kelm->ReadPresetBank(5);
+  kelm->MidiAppInputDisabled = false;
+  kelmCtl.sendMidi(0x00, 0xE1, 0x00, 0x40);  // fader 2 of unit 0 to the middle
+  for (int i = 0; i < 8; ++i) {
+    // The virtual clock must not run ahead of the controller's real-time
+    // answers: each tick waits for the keep-alive's answer.
+    loop.advance(1.0);
+    ASSERT_TRUE(settle([&] { return kelm->disconnectCount.load() == 6; }));
+  }
+  ASSERT_TRUE(settle([&] { return log.entries.size() == 1 && kelm->Extensions[0]->FaderNPosition(2) == 2048; }));
+  EXPECT_EQ(platform::infoValue<BankReadResult>(log.entries[0].info, "Result")->rawData, kelmCtl.bank(5));
+  EXPECT_EQ(kelm->connectionState(), ConnectionState::connected);
+
+  backend.detach(kelmCtl);
+  ASSERT_TRUE(settle([&] { return kelm->connectionState() == ConnectionState::connectionLost; }));
+  EXPECT_FALSE(kelm->Extensions[2]->IsConnected());
+  EXPECT_EQ(kelm->CurrentPreset(), nullptr);
+}
+
+}  // namespace
+}  // namespace trimvane::test
