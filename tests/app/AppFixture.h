@@ -41,8 +41,6 @@ class RecordingWorkspace : public platform::Workspace {
 class AppFixture : public ::testing::Test {
  protected:
   AppFixture() {
-    platform::setMainLoop(&loop);
-    platform::setHidBackend(&backend);
     platform::setWorkspace(&workspace);
     alerts().clear();
     SetAlertPresenter([](const Alert& a) { alerts().push_back(a); });
@@ -53,16 +51,15 @@ class AppFixture : public ::testing::Test {
     Shared::Reset();
     SetAlertPresenter(nullptr);
     platform::setWorkspace(nullptr);
-    platform::setHidBackend(nullptr);
-    platform::setMainLoop(nullptr);
   }
   static std::vector<Alert>& alerts() {
     static std::vector<Alert> list;
     return list;
   }
 
-  platform::VirtualMainLoop loop;
-  sim::SimHidBackend backend{loop};
+  sim::SimPlatform sim{};
+  platform::VirtualMainLoop& loop = sim.loop;
+  sim::SimHidBackend& backend = sim.backend;
   sim::SimController kelmCtl{sim::SimModel::Kelm()};
   sim::SimController vornCtl{sim::SimModel::Vorn()};
   RecordingWorkspace workspace;

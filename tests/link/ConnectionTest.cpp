@@ -19,8 +19,6 @@ using sim::SimModel;
 class ConnectionTest : public ::testing::Test {
  protected:
   ConnectionTest() {
-    platform::setMainLoop(&loop);
-    platform::setHidBackend(&backend);
     log = std::make_unique<NotificationLog>(std::vector<std::string>{
         EventKeys::DeviceDisconnected, EventKeys::DeviceRemoved, EventKeys::ConnectionStateChanged,
         EventKeys::ConnectedSlavesChanged, EventKeys::ConnectedInUpdateMode, EventKeys::HIDMessageReceived,
@@ -33,8 +31,6 @@ class ConnectionTest : public ::testing::Test {
     kelm.reset();
     vorn.reset();
     log.reset();
-    platform::setHidBackend(nullptr);
-    platform::setMainLoop(nullptr);
   }
 
   Frame connectRequest() const {
@@ -59,8 +55,9 @@ class ConnectionTest : public ::testing::Test {
     ASSERT_EQ(device.connectionState(), ConnectionState::connected);
   }
 
-  platform::VirtualMainLoop loop;
-  sim::SimHidBackend backend{loop};
+  sim::SimPlatform sim{};
+  platform::VirtualMainLoop& loop = sim.loop;
+  sim::SimHidBackend& backend = sim.backend;
   SimController kelmCtl{SimModel::Kelm()};
   SimController vornCtl{SimModel::Vorn()};
   std::unique_ptr<NotificationLog> log;

@@ -46,16 +46,6 @@ class NotificationLog {
 // the virtual clock.
 class LinkFixture : public ::testing::Test {
  protected:
-  LinkFixture() {
-    platform::setMainLoop(&loop);
-    platform::setHidBackend(&backend);
-  }
-  ~LinkFixture() override {
-    engines.clear();
-    platform::setHidBackend(nullptr);
-    platform::setMainLoop(nullptr);
-  }
-
   Brix& makeEngine(const sim::SimModel& m) {
     auto e = std::make_unique<Brix>();
     e->DataBankSize = m.bankSize;
@@ -74,8 +64,9 @@ class LinkFixture : public ::testing::Test {
     return e;
   }
 
-  platform::VirtualMainLoop loop;
-  sim::SimHidBackend backend{loop};
+  sim::SimPlatform sim{};
+  platform::VirtualMainLoop& loop = sim.loop;
+  sim::SimHidBackend& backend = sim.backend;
   std::vector<std::unique_ptr<Brix>> engines;
 };
 

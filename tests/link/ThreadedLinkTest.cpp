@@ -19,8 +19,6 @@ using sim::SimModel;
 class ThreadedLinkTest : public ::testing::Test {
  protected:
   ThreadedLinkTest() {
-    platform::setMainLoop(&loop);
-    platform::setHidBackend(&backend);
     kelm = std::make_unique<Kelm>();
     vorn = std::make_unique<Vorn>();
   }
@@ -30,8 +28,6 @@ class ThreadedLinkTest : public ::testing::Test {
     settle([] { return false; }, std::chrono::milliseconds(50));
     kelm.reset();
     vorn.reset();
-    platform::setHidBackend(nullptr);
-    platform::setMainLoop(nullptr);
   }
 
   // Runs the main loop until the condition holds (or a generous limit).
@@ -46,8 +42,9 @@ class ThreadedLinkTest : public ::testing::Test {
     return done();
   }
 
-  platform::VirtualMainLoop loop;
-  sim::SimHidBackend backend{sim::SimHidBackend::UsbThread{}};
+  sim::SimPlatform sim{true};
+  platform::VirtualMainLoop& loop = sim.loop;
+  sim::SimHidBackend& backend = sim.backend;
   SimController kelmCtl{SimModel::Kelm()};
   SimController vornCtl{SimModel::Vorn()};
   std::unique_ptr<Kelm> kelm;

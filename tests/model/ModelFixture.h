@@ -16,8 +16,6 @@ namespace trimvane::test {
 class ModelFixture : public ::testing::Test {
  protected:
   ModelFixture() {
-    platform::setMainLoop(&loop);
-    platform::setHidBackend(&backend);
     kelm = std::make_unique<Kelm>();
     vorn = std::make_unique<Vorn>();
     backend.attach(kelmCtl);
@@ -29,8 +27,6 @@ class ModelFixture : public ::testing::Test {
   ~ModelFixture() override {
     kelm.reset();
     vorn.reset();
-    platform::setHidBackend(nullptr);
-    platform::setMainLoop(nullptr);
   }
 
   // The controller's MIDI input as the engine announces it.
@@ -44,8 +40,9 @@ class ModelFixture : public ::testing::Test {
     platform::NotificationCenter::defaultCenter().post(EventKeys::MidiMessageReceived, {{"Msg", m}});
   }
 
-  platform::VirtualMainLoop loop;
-  sim::SimHidBackend backend{loop};
+  sim::SimPlatform sim{};
+  platform::VirtualMainLoop& loop = sim.loop;
+  sim::SimHidBackend& backend = sim.backend;
   sim::SimController kelmCtl{sim::SimModel::Kelm()};
   sim::SimController vornCtl{sim::SimModel::Vorn()};
   std::unique_ptr<Kelm> kelm;

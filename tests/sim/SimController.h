@@ -168,3 +168,32 @@ class SimHidBackend final : public platform::HidBackend {
 };
 
 }  // namespace trimvane::sim
+
+namespace trimvane::sim {
+
+// A virtual main loop and a simulated HID backend, installed as the process's
+// own for as long as this object lives. Declare it before the devices that use
+// it, so that they go first.
+struct SimPlatform {
+  // usbThread: deliver the controllers' events on a thread of their own
+  // rather than between the loop's steps.
+  explicit SimPlatform(bool usbThread = false)
+      : backendPtr(usbThread ? std::make_unique<SimHidBackend>(SimHidBackend::UsbThread{})
+                             : std::make_unique<SimHidBackend>(loop)),
+        backend(*backendPtr) {
+    platform::setMainLoop(&loop);
+    platform::setHidBackend(&backend);
+  }
+  ~SimPlatform() {
+    platform::setHidBackend(nullptr);
+    platform::setMainLoop(nullptr);
+  }
+  SimPlatform(const SimPlatform&) = delete;
+  SimPlatform& operator=(const SimPlatform&) = delete;
+
+  platform::VirtualMainLoop loop;
+  std::unique_ptr<SimHidBackend> backendPtr;
+  SimHidBackend& backend;
+};
+
+}  // namespace trimvane::sim

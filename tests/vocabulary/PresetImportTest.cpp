@@ -46,8 +46,6 @@ std::vector<Frame> bankWrite(std::uint8_t bank, const Bytes& data) {
 class PresetImportTest : public ::testing::Test {
  protected:
   PresetImportTest() {
-    platform::setMainLoop(&loop);
-    platform::setHidBackend(&backend);
     const auto mix = encoded("Mix");
     std::copy(mix.begin(), mix.end(), ctl.bank(kNamesBank).begin() + kNameStart + kPreset * kNameSlot);
     ctl.activePreset = kPreset;
@@ -61,8 +59,6 @@ class PresetImportTest : public ::testing::Test {
   ~PresetImportTest() override {
     vorn.reset();
     log.reset();
-    platform::setHidBackend(nullptr);
-    platform::setMainLoop(nullptr);
   }
 
   void SetUp() override {
@@ -81,8 +77,9 @@ class PresetImportTest : public ::testing::Test {
     return p;
   }
 
-  platform::VirtualMainLoop loop;
-  sim::SimHidBackend backend{loop};
+  sim::SimPlatform sim{};
+  platform::VirtualMainLoop& loop = sim.loop;
+  sim::SimHidBackend& backend = sim.backend;
   SimController ctl{SimModel::Vorn()};
   std::unique_ptr<NotificationLog> log;
   std::unique_ptr<Vorn> vorn;
