@@ -6,11 +6,14 @@
 #include <QMessageBox>
 #include <filesystem>
 
+#include "app/Shared.h"
 #include "app/Texts.h"
 #include "app/ViewControllerDeviceSelection.h"
 #include "app/WinHelp.h"
 #include "app/WinUpdateSoftware.h"
 #include "platform/Settings.h"
+#include "platform/qt/QtMainLoop.h"
+#include "platform/qt/QtWorkspace.h"
 #include "platform/Workspace.h"
 
 namespace trimvane {
@@ -113,6 +116,35 @@ void AppDelegate::MenuItemHelpClick() {
 }
 
 void AppDelegate::MenuItemManualsClick() { OpenManuals(); }
+
+int RunApplication(int argc, char** argv, platform::HidBackend& hid, const QString& name,
+                   const std::function<void(AppDelegate&)>& started) {
+  QApplication app(argc, argv);
+  QApplication::setApplicationName(name);
+  QApplication::setApplicationVersion(QStringLiteral(TRIMVANE_VERSION));
+  QApplication::setDesktopFileName(QStringLiteral("trimvane"));
+
+  platform::QtMainLoop loop;
+  platform::setMainLoop(&loop);
+  platform::QtWorkspace workspace;
+  platform::setWorkspace(&workspace);
+  platform::setHidBackend(&hid);
+
+  int rc = 0;
+  {
+    AppDelegate delegate;
+    if (started) started(delegate);
+    delegate.mainWindowController()->show();
+    rc = QApplication::exec();
+  }
+  // The device objects outlive every window; they (and their USB threads)
+  // end here, while the loop and the HID backend they use still exist.
+  Shared::Reset();
+  platform::setHidBackend(nullptr);
+  platform::setWorkspace(nullptr);
+  platform::setMainLoop(nullptr);
+  return rc;
+}
 
 void OpenManuals() {
   const auto folder = platform::resourceDir() / "Manuals";

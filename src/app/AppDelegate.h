@@ -3,7 +3,10 @@
 #include <QMainWindow>
 #include <QObject>
 #include <QPointer>
+#include <functional>
 #include <memory>
+
+#include "platform/Hid.h"
 
 namespace trimvane {
 
@@ -51,6 +54,12 @@ class AppDelegate : public QObject {
   std::unique_ptr<MainWindowControllerr> mainWindowController_;
   std::unique_ptr<WinUpdateSoftware> winUpdateSoftware_;
 };
+
+// Runs the application on the Qt event loop with the given HID backend until
+// it quits: the main loop and workspace are Qt's; `started` runs once the main
+// window exists. The device objects end before the loop and backend do.
+int RunApplication(int argc, char** argv, platform::HidBackend& hid, const QString& name,
+                   const std::function<void(AppDelegate&)>& started = {});
 
 // Opens the manuals folder in the file browser, or says it is missing.
 void OpenManuals();

@@ -48,16 +48,24 @@ void KeyElementBase::setKnobValue(std::uint8_t value) {
   if (const auto pos = positionOf(MidiValListKnob, shown)) _KnobValueDmy = pos;
 }
 
-const MidiListElement* KeyElementBase::KnobValueDmy() const {
-  if (!_KnobValueDmy || *_KnobValueDmy >= MidiValListKnob.size()) return nullptr;
-  return &MidiValListKnob[*_KnobValueDmy];
+const MidiListElement* KeyElementBase::entryAt(const std::vector<MidiListElement>& list,
+                                               std::optional<std::size_t> pos) {
+  if (!pos || *pos >= list.size()) return nullptr;
+  return &list[*pos];
 }
 
-void KeyElementBase::setKnobValueDmy(const MidiListElement& entry) {
-  const auto pos = positionOf(MidiValListKnob, entry);
+void KeyElementBase::select(const std::vector<MidiListElement>& list, const MidiListElement& entry,
+                            std::optional<std::size_t>& selected, std::uint8_t& code) {
+  const auto pos = positionOf(list, entry);
   if (!pos) return;
-  _KnobValueDmy = pos;
-  _KnobValue = MidiValListKnob[*pos].No;
+  selected = pos;
+  code = list[*pos].No;
+}
+
+const MidiListElement* KeyElementBase::KnobValueDmy() const { return entryAt(MidiValListKnob, _KnobValueDmy); }
+
+void KeyElementBase::setKnobValueDmy(const MidiListElement& entry) {
+  select(MidiValListKnob, entry, _KnobValueDmy, _KnobValue);
 }
 
 void KeyElementBase::setLEDValue(std::uint8_t value) {
@@ -66,16 +74,10 @@ void KeyElementBase::setLEDValue(std::uint8_t value) {
   if (const auto pos = positionOf(MidiValListLed, _LEDValue)) setLEDValueDmy(MidiValListLed[*pos]);
 }
 
-const MidiListElement* KeyElementBase::LEDValueDmy() const {
-  if (!_LEDValueDmy || *_LEDValueDmy >= MidiValListLed.size()) return nullptr;
-  return &MidiValListLed[*_LEDValueDmy];
-}
+const MidiListElement* KeyElementBase::LEDValueDmy() const { return entryAt(MidiValListLed, _LEDValueDmy); }
 
 void KeyElementBase::setLEDValueDmy(const MidiListElement& entry) {
-  const auto pos = positionOf(MidiValListLed, entry);
-  if (!pos) return;
-  _LEDValueDmy = pos;
-  _LEDValue = MidiValListLed[*pos].No;
+  select(MidiValListLed, entry, _LEDValueDmy, _LEDValue);
 }
 
 int KeyElementBase::typeIndex(MidiMessageTypeKnob type) {

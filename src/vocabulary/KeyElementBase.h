@@ -122,6 +122,12 @@ class KeyElementBase {
   static MidiMessageTypeKnob typeFromIndex(int index);
   static std::optional<std::size_t> positionOf(const std::vector<MidiListElement>& list, std::uint8_t no);
   static std::optional<std::size_t> positionOf(const std::vector<MidiListElement>& list, const MidiListElement& entry);
+  // The entry at a selected position; none when nothing (valid) is selected.
+  static const MidiListElement* entryAt(const std::vector<MidiListElement>& list, std::optional<std::size_t> pos);
+  // Selects the list's entry matching `entry` and takes its number as the
+  // code; an entry the list lacks changes nothing.
+  static void select(const std::vector<MidiListElement>& list, const MidiListElement& entry,
+                     std::optional<std::size_t>& selected, std::uint8_t& code);
   static const MackieKey& lookupMackie(std::uint8_t code, MidiMessageTypeKnob type);
 
   std::uint8_t _KnobValue = MidiListElement::None;
