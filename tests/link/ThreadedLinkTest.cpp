@@ -4,6 +4,7 @@
 // touch without order.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <thread>
 
@@ -88,6 +89,39 @@ TEST_F(ThreadedLinkTest, AControllerConnectsIsReadAndIsLostAcrossThreads) {
   ASSERT_TRUE(settle([&] { return kelm->connectionState() == ConnectionState::connectionLost; }));
   EXPECT_FALSE(kelm->Extensions[2]->IsConnected());
   EXPECT_EQ(kelm->CurrentPreset(), nullptr);
+}
+
+TEST_F(ThreadedLinkTest, AnEngineIsBuiltAndDestroyedWhileTheOtherModelsControllerTalks) {
+  vornCtl.silent = true;  // it talks on its own; only its own thread drives it
+  backend.attach(vornCtl);
+  ASSERT_TRUE(settle([&] { return vorn->IsAttached(); }));
+  kelm.reset();
+
+  // The other model's controller reports without pause and is unplugged and
+  // plugged in again now and then; every engine sees its notifications on
+  // the USB thread, also one that is being built or torn down.
+  std::atomic<bool> stop{false};
+  std::thread controller([&] {
+    for (int n = 0; !stop.load(); ++n) {
+      vornCtl.sendUnitStatus();
+      vornCtl.sendStatus();
+      if (n % 8 == 7) {
+        backend.detach(vornCtl);
+        backend.attach(vornCtl);
+      }
+      std::this_thread::yield();
+    }
+  });
+  for (int i = 0; i < 40; ++i) {
+    auto engine = std::make_unique<Kelm>();
+    loop.runUntilIdle();
+    engine.reset();
+    // Work the engine had queued for the main thread finds it gone.
+    loop.runUntilIdle();
+  }
+  stop = true;
+  controller.join();
+  ASSERT_TRUE(settle([&] { return vorn->IsAttached(); }));
 }
 
 }  // namespace
