@@ -7,9 +7,7 @@ namespace trimvane::platform {
 namespace {
 constexpr char32_t kMaxCodePoint = 0x10FFFF;
 bool isSurrogate(char32_t c) { return c >= 0xD800 && c <= 0xDFFF; }
-}  // namespace
 
-namespace {
 // The well-formed sequence at byte i: its code point and its length; nothing
 // when the bytes there start none.
 std::optional<std::pair<char32_t, std::size_t>> decodeAt(std::string_view text, std::size_t i) {

@@ -42,6 +42,7 @@ TEST(Funcs, StringInsertCountsUserPerceivedCharacters) {
       {".", 1, "\U0001F469\u200D\U0001F467y", "\U0001F469\u200D\U0001F467.y"},  // joined emoji
       {".", 2, "\u00FC\u00DF", "\u00FC\u00DF."},
       {"-", 2, "a\r\nb", "a\r\n-b"},  // CR LF is one character
+      {"-", 2, "a\xE2\x82", "a\xE2-\x82"},  // the bytes of a cut sequence stand alone
   };
   for (const auto& c : cases) EXPECT_EQ(StringInsert(c.text, c.offset, c.target), c.expected) << c.target;
   EXPECT_EQ(CharacterCount("e\u0301\U0001F1E9\U0001F1EA"), 2);
