@@ -13,6 +13,7 @@
 #include "app/WinUpdateSoftware.h"
 #include "platform/Settings.h"
 #include "platform/qt/QtMainLoop.h"
+#include "platform/qt/QtTextBoundaries.h"
 #include "platform/qt/QtWorkspace.h"
 #include "platform/Workspace.h"
 
@@ -128,6 +129,7 @@ int RunApplication(int argc, char** argv, platform::HidBackend& hid, const QStri
   platform::setMainLoop(&loop);
   platform::QtWorkspace workspace;
   platform::setWorkspace(&workspace);
+  platform::installQtTextBoundaries();
   platform::setHidBackend(&hid);
 
   int rc = 0;

@@ -17,6 +17,7 @@ namespace {
 NotificationCenter& center() { return NotificationCenter::defaultCenter(); }
 
 constexpr std::uint8_t kCommandFrame = 0x08;
+constexpr std::uint8_t kLongCommandFrame = 0x10;
 constexpr std::uint8_t kDataFrame = 0x20;
 constexpr std::uint8_t kMidiFrame = 0x04;
 constexpr std::uint8_t kFrameMark = 0x2A;
@@ -24,19 +25,30 @@ constexpr std::size_t kDataFrameSize = 33;
 constexpr std::size_t kMaxDataPayload = kDataFrameSize - 2;
 }  // namespace
 
-Brix::Brix() {
+Brix::Brix() { StartObserving(); }
+
+Brix::~Brix() { StopLink(); }
+
+void Brix::StartObserving() {
   // No sender filter: each engine sees the transports of both models while
-  // both are observed.
+  // both are observed. The observers run on a USB thread, so they are
+  // registered only once the whole engine (units included) stands.
   center().addObserver(this, EventKeys::DeviceAttached, [this](const UserInfo& i) { DeviceAttached(i); });
   center().addObserver(this, EventKeys::DeviceRemoved, [this](const UserInfo& i) { DeviceRemoved(i); });
   center().addObserver(this, EventKeys::DeviceDataReceived,
                        [this](const UserInfo& i) { DeviceDataReceived(i); });
 }
 
-Brix::~Brix() {
-  center().removeObserver(this);
+void Brix::StopLink() {
+  // The transport first: once it is closed, its USB thread reports nothing
+  // more. Removing the observers then waits for any call still running on
+  // the other model's USB thread, so nothing reaches the engine afterwards.
+  Close();
+  RemoveObservers();
+  center().removeObserver(&namesReadWatch_);
   if (connectionStateTimer) connectionStateTimer->invalidate();
   if (dtBankReadErrorDetection) dtBankReadErrorDetection->invalidate();
+  alive_.reset();
 }
 
 std::shared_ptr<PresetElement> Brix::CurrentPreset() const {
@@ -63,12 +75,20 @@ void Brix::RemoveObservers() {
   for (const auto& unit : Extensions) unit->StopObserving();
 }
 
-void Brix::DeviceAttached(const UserInfo& info) {
+void Brix::MarkAttached() {
   // Whatever was queued while no controller was there belongs to no
-  // controller; a controller that has just attached must not receive it
-  // (a half-queued bank write would otherwise go out in the wrong order).
+  // controller; a controller that has just attached must not receive it (a
+  // half-queued bank write would go out in the wrong order). Under the
+  // buffer's lock, emptying the buffer and counting as attached are one
+  // step for every sender: a message queued before it is dropped, one
+  // queued after it goes out.
+  std::lock_guard lk(bufferQueue);
+  HIDSendBuffer.clear();
+  setIsAttached(true);
+}
+
+void Brix::DeviceAttached(const UserInfo& info) {
   if (auto d = platform::infoValue<Device*>(info, "Device"); d == nullptr || *d != this) return;
-  ClearSendBuffer();
   // A controller that attaches may be another one: its serial number is
   // assembled from its own parts only.
   std::lock_guard lk(serialMutex_);
@@ -92,6 +112,13 @@ void Brix::ResetAfterRemoval() {
   setIsInUpdateMode(false);
   setCurrentPreset(nullptr);
   presetNamesValid_.store(false);  // another controller may come: its names are not known
+  // No chunk of the controller that went may complete a read for the next
+  // one: the reads end on the main thread, before anything else there
+  // touches them.
+  removals_.fetch_add(1);
+  platform::mainLoop().async([this, alive = aliveToken()] {
+    if (!alive.expired()) EndReadsOfRemovedController();
+  });
 }
 
 // ----- announcements -----
@@ -123,13 +150,9 @@ void Brix::NotifyCurrentPresetOptionsChanged(std::uint8_t mode) {
 // ----- outgoing frames -----
 
 void Brix::SendCommand(std::span<const std::uint8_t> payload, bool isLong) {
-  if (isLong) {
-    SendLongCommand(payload);
-    return;
-  }
   auto msg = std::make_shared<ComMessage>();
   msg->Data.reserve(payload.size() + 2);
-  msg->Data = {kCommandFrame, kFrameMark};
+  msg->Data = {isLong ? kLongCommandFrame : kCommandFrame, kFrameMark};
   msg->Data.insert(msg->Data.end(), payload.begin(), payload.end());
   AddToSendBuffer(std::move(msg));
 }
@@ -212,7 +235,9 @@ std::size_t Brix::SendBufferCount() const {
 
 void Brix::HandleReceivedData(std::vector<std::uint8_t> data) {
   disconnectCount.store(6);  // the controller is alive
-  platform::mainLoop().async([this, data = std::move(data)] { ProcessIncomingMessage(data); });
+  platform::mainLoop().async([this, alive = aliveToken(), data = std::move(data)] {
+    if (!alive.expired()) ProcessIncomingMessage(data);
+  });
 }
 
 void Brix::ProcessIncomingMessage(const std::vector<std::uint8_t>& data) {

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -32,7 +33,10 @@ class PresetElement;
 // units.
 class Brix : public Device {
  public:
+  // A plain engine observes the transports' notifications from the end of
+  // its construction on.
   Brix();
+  // Closes the transport and stops observing before anything is torn down.
   ~Brix() override;
 
   // ----- state (main thread unless noted) -----
@@ -97,7 +101,7 @@ class Brix : public Device {
   void NotifyCurrentPresetOptionsChanged(std::uint8_t mode);
 
   // ----- outgoing frames -----
-  // [0x08, 0x2A, payload...]. Every sender passes isLong = false.
+  // [0x08, 0x2A, payload...]; with isLong [0x10, 0x2A, payload...].
   void SendCommand(std::span<const std::uint8_t> payload, bool isLong = false);
   void SendCommand(std::initializer_list<std::uint8_t> payload) {
     SendCommand(std::span<const std::uint8_t>(payload.begin(), payload.size()));
@@ -164,10 +168,29 @@ class Brix : public Device {
   void SendBankChunks(std::uint8_t bank, const std::vector<std::uint8_t>& data);
 
  protected:
+  // For classes that build more of the engine after this constructor: they
+  // call StartObserving() once they are complete, and StopLink() first
+  // thing in their destructor.
+  struct ObserveLater {};
+  explicit Brix(ObserveLater) {}
+  // Observes the attach, removal and data notifications of every transport.
+  void StartObserving();
+  // Closes the transport (its USB thread joined), stops every observer of
+  // the engine and its units, stops the timers and drops work queued for
+  // the main thread. Safe to call more than once.
+  void StopLink();
+
+  // Empties the send buffer and marks the device attached in one step.
+  void MarkAttached() override;
+
   // Hook for the completed preset-names bank.
   virtual void ParsePresetNames(const std::vector<std::uint8_t>& bank);
 
  private:
+  // Ends, with a failure, every bank read begun before the latest removal
+  // of a controller; main thread.
+  void EndReadsOfRemovedController();
+  bool IsWholeBank(std::uint8_t bank, const std::vector<std::uint8_t>& data) const;
   void ProcessReply(const std::vector<std::uint8_t>& data);
   void StatusReceived(const std::vector<std::uint8_t>& data);
   void PresetOptionsReceived(std::uint8_t mode);
@@ -187,13 +210,26 @@ class Brix : public Device {
   std::shared_ptr<BrixF> _ActiveExtension;
   std::atomic<ConnectionState> _connectionState{ConnectionState::potentiallyConnected};
 
+  // Work queued for the main thread holds a weak reference to this and is
+  // skipped once the engine is gone.
+  std::shared_ptr<const bool> alive_ = std::make_shared<const bool>(true);
+  std::weak_ptr<const bool> aliveToken() const { return alive_; }
+  // Removals counted on the USB thread; the bank reads catch up with them on
+  // the main thread.
+  std::atomic<unsigned> removals_{0};
+  unsigned removalsSeen_ = 0;
+
   // ----- preset names and the first model's HUI LED tables (BrixPresetNames.cpp) -----
  public:
   // Asks for the controller's status and reads the preset-names bank.
   void ReadPresetNames();
   // Writes every preset's name held in memory into the names bank. While
-  // the names have not been read from this controller, reads them first.
-  void WritePresetNames();
+  // the names have not been read from this controller, reads them first and
+  // writes once they have arrived: `whenRead` then learns (main thread)
+  // whether the write went out (true) or was dropped because the names read
+  // failed or the controller went (false).
+  enum class NamesWrite { Written, WaitsForNamesRead, Refused };
+  NamesWrite WritePresetNames(std::function<void(bool written)> whenRead = {});
   // The names in memory are those of the attached controller.
   bool PresetNamesValid() const { return presetNamesValid_.load(); }
   // Where the current preset's 256-byte HUI LED table lies (first model).
@@ -212,10 +248,13 @@ class Brix : public Device {
     ~ObserverScope() { platform::NotificationCenter::defaultCenter().removeObserver(this); }
   };
   void writePresetNamesImage();
-  void endPendingNamesWrite();
+  // Ends a names write that waited for the names read; `written` goes to
+  // the waiting callbacks.
+  void endPendingNamesWrite(bool written);
 
   std::atomic<bool> presetNamesValid_{false};  // set by a names read, cleared on removal (USB thread)
   bool pendingNamesWrite_ = false;             // a names write waits for the names read
+  std::vector<std::function<void(bool)>> pendingNamesWriteDone_;
   // By preset ID: the name bytes the controller holds as far as the engine
   // knows (last read or written); a missing entry stands for the 60 zero
   // bytes a slot starts with.

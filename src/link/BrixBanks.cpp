@@ -23,6 +23,7 @@ void Brix::ReadPresetBank(std::uint8_t bank) { RequestBankRead(bank, true); }
 void Brix::ReadRawBank(std::uint8_t bank) { RequestBankRead(bank, false); }
 
 void Brix::RequestBankRead(std::uint8_t bank, bool preset) {
+  EndReadsOfRemovedController();
   if (DataBankSize <= 0) {
     std::fprintf(stderr, "trimvane: bank %u not read: the controller's bank size is not known\n", bank);
     return;
@@ -44,7 +45,20 @@ void Brix::dtBankReadErrorDetection_Tick() {
   ProcessBankReads();
 }
 
+void Brix::EndReadsOfRemovedController() {
+  const unsigned removals = removals_.load();
+  if (removals == removalsSeen_) return;
+  removalsSeen_ = removals;
+  if (dtBankReadErrorDetection) dtBankReadErrorDetection->invalidate();
+  // Announced as failures, as a read that ran out of retries is: the queue
+  // is empty first, so a reader that asks again starts from nothing.
+  std::deque<DataBank> ended;
+  ended.swap(DataBanksToRead);
+  for (const DataBank& b : ended) postBankResult(BankReadResult{b.ID, {}, true}, b.IsPresetNotRawData);
+}
+
 void Brix::ProcessBankReads() {
+  EndReadsOfRemovedController();
   const double now = platform::mainLoop().now();
 
   // Phase 1: at most one chunk request, for the first bank that has one due.
@@ -86,6 +100,7 @@ void Brix::postBankResult(const BankReadResult& result, bool preset) {
 }
 
 void Brix::BankDataReceived(const std::vector<std::uint8_t>& report, std::uint8_t bank, bool preset) {
+  EndReadsOfRemovedController();
   if (dtBankReadErrorDetection) dtBankReadErrorDetection->invalidate();
   auto it = std::find_if(DataBanksToRead.begin(), DataBanksToRead.end(), [&](const DataBank& b) {
     return b.ID == bank && b.IsPresetNotRawData == preset;
@@ -118,7 +133,18 @@ void Brix::BankDataReceived(const std::vector<std::uint8_t>& report, std::uint8_
 
 void Brix::BeginBankWrite(std::uint8_t bank) { SendCommand({kBankOpcode, kBeginWrite, bank}); }
 
+bool Brix::IsWholeBank(std::uint8_t bank, const std::vector<std::uint8_t>& data) const {
+  // Only a whole bank of this controller's size is written: anything else
+  // would leave the bank half old, half new.
+  if (DataBankSize > 0 && data.size() == static_cast<std::size_t>(DataBankSize)) return true;
+  std::fprintf(stderr, "trimvane: bank %u not written: %zu bytes given, the bank holds %d\n", bank, data.size(),
+               DataBankSize);
+  return false;
+}
+
 void Brix::WriteBank(std::uint8_t bank, const std::vector<std::uint8_t>& data) {
+  // Checked before the begin-write: a refused write sends nothing at all.
+  if (!IsWholeBank(bank, data)) return;
   BeginBankWrite(bank);
   SendBankChunks(bank, data);
 }
@@ -126,13 +152,7 @@ void Brix::WriteBank(std::uint8_t bank, const std::vector<std::uint8_t>& data) {
 void Brix::WriteBankData(std::uint8_t bank, const std::vector<std::uint8_t>& data) { SendBankChunks(bank, data); }
 
 void Brix::SendBankChunks(std::uint8_t bank, const std::vector<std::uint8_t>& data) {
-  // Only a whole bank of this controller's size is written: anything else
-  // would leave the bank half old, half new.
-  if (DataBankSize <= 0 || data.size() != static_cast<std::size_t>(DataBankSize)) {
-    std::fprintf(stderr, "trimvane: bank %u not written: %zu bytes given, the bank holds %d\n", bank, data.size(),
-                 DataBankSize);
-    return;
-  }
+  if (!IsWholeBank(bank, data)) return;
   for (int c = 0; c <= FlashBankParts; ++c) {
     std::vector<std::uint8_t> payload(kWritePayload, 0x00);
     payload[0] = kWriteChunk;

@@ -75,44 +75,49 @@ void Brix::ParsePresetNames(const std::vector<std::uint8_t>& bank) {
   }
   presetNamesValid_.store(true);
 
-  if (pendingNamesWrite_) {
-    endPendingNamesWrite();
-    writePresetNamesImage();
-  }
+  const bool writeWaited = pendingNamesWrite_;
+  if (writeWaited) writePresetNamesImage();
   center().post(EventKeys::PresetNameChanged);
+  if (writeWaited) endPendingNamesWrite(true);
 }
 
-void Brix::WritePresetNames() {
+Brix::NamesWrite Brix::WritePresetNames(std::function<void(bool written)> whenRead) {
   if (DataBankSize <= 0) {
     std::fprintf(stderr, "trimvane: preset names not written: the controller's bank size is not known\n");
-    return;
+    return NamesWrite::Refused;
   }
   if (presetNamesValid_.load()) {
     writePresetNamesImage();
-    return;
+    return NamesWrite::Written;
   }
   // The image is built from the names in memory and replaces the whole bank,
   // so before the names of this controller are known it would wipe every
   // name not renamed here. Read them first; ParsePresetNames then keeps the
   // local renames, takes the other names from the controller and writes.
+  if (whenRead) pendingNamesWriteDone_.push_back(std::move(whenRead));
   if (!pendingNamesWrite_) {
     pendingNamesWrite_ = true;
     center().addObserver(&namesReadWatch_, EventKeys::BankRead, [this](const platform::UserInfo& info) {
       const auto* result = platform::infoValue<BankReadResult>(info, "Result");
       if (result == nullptr || !result->error || result->dataBank != FlashBankPresetNamesStart) return;
-      endPendingNamesWrite();
       std::fprintf(stderr,
                    "trimvane: preset names not written: the names bank %u could not be read, and writing "
                    "without it would wipe the other presets' names\n",
                    FlashBankPresetNamesStart);
+      endPendingNamesWrite(false);
     });
   }
   ReadPresetBank(FlashBankPresetNamesStart);
+  return NamesWrite::WaitsForNamesRead;
 }
 
-void Brix::endPendingNamesWrite() {
+void Brix::endPendingNamesWrite(bool written) {
   pendingNamesWrite_ = false;
   center().removeObserver(&namesReadWatch_);
+  // Taken first: a callback may start another names write.
+  auto done = std::move(pendingNamesWriteDone_);
+  pendingNamesWriteDone_.clear();
+  for (auto& fn : done) fn(written);
 }
 
 void Brix::writePresetNamesImage() {

@@ -56,7 +56,7 @@ void Device::Open(int vendorId, int productId) {
 }
 
 void Device::HidDeviceAttached() {
-  setIsAttached(true);
+  MarkAttached();
   setDeviceSerial(usbDev_->SerialNo());
   setDeviceName(usbDev_->DeviceName());
   NotificationCenter::defaultCenter().post(EventKeys::DeviceAttached, {{"Device", this}});

@@ -55,6 +55,12 @@ class Device : public HIDDeviceEvents {
   // Ends the transport's service and this object's observers.
   virtual void Close();
 
+ protected:
+  // Marks the device attached for a controller that has just been matched
+  // (USB thread). The engine overrides it to drop, in the same step, what was
+  // queued while no controller was there.
+  virtual void MarkAttached() { setIsAttached(true); }
+
  private:
   mutable std::mutex textMutex_;  // DeviceName and DeviceSerial cross threads
   std::string _DeviceName;

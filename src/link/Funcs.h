@@ -16,6 +16,7 @@ struct Funcs {
 
 // The first `offset` user-perceived characters of `target`, then `text`, then
 // the rest of `target` (all UTF-8). An offset beyond the end appends.
+// Characters are found by the platform's text-boundary finder.
 std::string StringInsert(const std::string& text, int offset, const std::string& target);
 
 // The number of user-perceived characters of a UTF-8 text.

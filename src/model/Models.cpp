@@ -85,6 +85,7 @@ const StatusTraits& Vorn::Status() {
 }
 
 void ModelDevice::StartReadingStatus() {
+  StartObserving();
   platform::NotificationCenter::defaultCenter().addObserver(
       this, EventKeys::DeviceDataReceived, [this](const platform::UserInfo& i) { DeviceDataReceivedOuter(i); });
 }
@@ -98,10 +99,16 @@ Kelm::Kelm() : ModelDevice(Status()) {
   StartReadingStatus();
 }
 
+// The most derived class stops the link, so that no USB thread reaches the
+// device while any part of it is being torn down.
+Kelm::~Kelm() { StopLink(); }
+
 Vorn::Vorn() : ModelDevice(Status()) {
   Setup<VornT, VornF, VornDisplay>(*this, Geometry());
   StartReadingStatus();
 }
+
+Vorn::~Vorn() { StopLink(); }
 
 void Vorn::SendCloseCommand() { SendCommand({0x20, 0x02}); }
 

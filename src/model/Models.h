@@ -38,8 +38,10 @@ class ModelDevice : public Brix {
   void ProcessDeviceData(std::span<const std::uint8_t> report) { trimvane::ProcessDeviceData(*this, traits_, report); }
 
  protected:
-  explicit ModelDevice(const StatusTraits& traits) : traits_(traits) {}
-  // The last step of building a device: from now on its status reports are read.
+  // The engine observes nothing until the model class has built it whole.
+  explicit ModelDevice(const StatusTraits& traits) : Brix(ObserveLater{}), traits_(traits) {}
+  // The last step of building a device: from now on it observes the
+  // transports and reads its status reports.
   void StartReadingStatus();
 
  private:
@@ -50,6 +52,7 @@ class ModelDevice : public Brix {
 class Kelm final : public ModelDevice {
  public:
   Kelm();
+  ~Kelm() override;
   static ModelGeometry Geometry();
   static const RingBankLayout& RingLayout();
   static const StatusTraits& Status();
@@ -59,6 +62,7 @@ class Kelm final : public ModelDevice {
 class Vorn final : public ModelDevice {
  public:
   Vorn();
+  ~Vorn() override;
   static ModelGeometry Geometry();
   static const RingBankLayout& RingLayout();
   static const StatusTraits& Status();

@@ -1,39 +1,60 @@
 #include "platform/Utf8.h"
 
+#include <utility>
+
 namespace trimvane::platform {
 
 namespace {
 constexpr char32_t kMaxCodePoint = 0x10FFFF;
 bool isSurrogate(char32_t c) { return c >= 0xD800 && c <= 0xDFFF; }
+
+// The well-formed sequence at byte i: its code point and its length; nothing
+// when the bytes there start none.
+std::optional<std::pair<char32_t, std::size_t>> decodeAt(std::string_view text, std::size_t i) {
+  const auto lead = static_cast<unsigned char>(text[i]);
+  std::size_t extra = 0;
+  char32_t c = 0, least = 0;
+  if (lead < 0x80) {
+    c = lead;
+  } else if ((lead & 0xE0) == 0xC0) {
+    extra = 1, c = lead & 0x1F, least = 0x80;
+  } else if ((lead & 0xF0) == 0xE0) {
+    extra = 2, c = lead & 0x0F, least = 0x800;
+  } else if ((lead & 0xF8) == 0xF0) {
+    extra = 3, c = lead & 0x07, least = 0x10000;
+  } else {
+    return std::nullopt;
+  }
+  if (text.size() - i <= extra) return std::nullopt;  // cut off
+  for (std::size_t k = 1; k <= extra; ++k) {
+    const auto next = static_cast<unsigned char>(text[i + k]);
+    if ((next & 0xC0) != 0x80) return std::nullopt;
+    c = (c << 6) | (next & 0x3F);
+  }
+  if (c < least || c > kMaxCodePoint || isSurrogate(c)) return std::nullopt;
+  return std::pair{c, 1 + extra};
+}
 }  // namespace
 
 std::optional<std::u32string> DecodeUtf8(std::string_view text) {
   std::u32string out;
   out.reserve(text.size());
   for (std::size_t i = 0; i < text.size();) {
-    const auto lead = static_cast<unsigned char>(text[i]);
-    std::size_t extra = 0;
-    char32_t c = 0, least = 0;
-    if (lead < 0x80) {
-      c = lead;
-    } else if ((lead & 0xE0) == 0xC0) {
-      extra = 1, c = lead & 0x1F, least = 0x80;
-    } else if ((lead & 0xF0) == 0xE0) {
-      extra = 2, c = lead & 0x0F, least = 0x800;
-    } else if ((lead & 0xF8) == 0xF0) {
-      extra = 3, c = lead & 0x07, least = 0x10000;
-    } else {
-      return std::nullopt;
-    }
-    if (text.size() - i <= extra) return std::nullopt;  // cut off
-    for (std::size_t k = 1; k <= extra; ++k) {
-      const auto next = static_cast<unsigned char>(text[i + k]);
-      if ((next & 0xC0) != 0x80) return std::nullopt;
-      c = (c << 6) | (next & 0x3F);
-    }
-    if (c < least || c > kMaxCodePoint || isSurrogate(c)) return std::nullopt;
-    out.push_back(c);
-    i += 1 + extra;
+    const auto one = decodeAt(text, i);
+    if (!one) return std::nullopt;
+    out.push_back(one->first);
+    i += one->second;
+  }
+  return out;
+}
+
+std::vector<CodePointAt> DecodeUtf8Lossy(std::string_view text) {
+  std::vector<CodePointAt> out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size();) {
+    const auto one = decodeAt(text, i);
+    out.push_back({one ? one->first : kReplacementCharacter, i});
+    i += one ? one->second : 1;
   }
   return out;
 }

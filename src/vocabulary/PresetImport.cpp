@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "link/Brix.h"
 #include "link/EventKeys.h"
@@ -41,7 +42,7 @@ bool isPresetOf(const Brix& device, const std::shared_ptr<PresetElement>& preset
 }  // namespace
 
 PresetTransferResult ApplyPresetImport(Brix& device, const std::shared_ptr<PresetElement>& preset,
-                                       const PresetFile::ParsedPreset& parsed) {
+                                       const PresetFile::ParsedPreset& parsed, NameWriteEnded nameWriteEnded) {
   if (auto no = refuseUnlessConnected(device)) return *no;
   if (!isPresetOf(device, preset)) return refused(PresetFile::NoCurrentPresetKey, "no current preset");
   if (device.DataBankSize != static_cast<int>(PresetFile::BankBytes) || parsed.bank.size() != PresetFile::BankBytes)
@@ -55,9 +56,17 @@ PresetTransferResult ApplyPresetImport(Brix& device, const std::shared_ptr<Prese
   if (preset->Name() != parsed.name) {
     // A name too long for a slot leaves the preset unnamed.
     if (!preset->SetName(parsed.name)) preset->SetName("");
-    device.WritePresetNames();
-    platform::NotificationCenter::defaultCenter().post(EventKeys::RefreshPresetCombo);
-    result.NameWritten = true;
+    // The name counts as written, and the preset lists show it, only once
+    // the names write has gone out.
+    const auto written = device.WritePresetNames([ended = std::move(nameWriteEnded)](bool wentOut) {
+      if (wentOut) platform::NotificationCenter::defaultCenter().post(EventKeys::RefreshPresetCombo);
+      if (ended) ended(wentOut);
+    });
+    if (written == Brix::NamesWrite::Written) {
+      platform::NotificationCenter::defaultCenter().post(EventKeys::RefreshPresetCombo);
+      result.NameWritten = true;
+    }
+    result.NameWaitsForNamesRead = written == Brix::NamesWrite::WaitsForNamesRead;
   }
   device.ReloadPreset(id);
   device.SendCommand2213();
@@ -117,8 +126,9 @@ void BrixImportExportPresetHandler::CurrentDevice_BankRead(const BankReadResult&
   exportReady_ = nullptr;
 }
 
-PresetTransferResult BrixImportExportPresetHandler::ImportPreset(const PresetFile::ParsedPreset& parsed) {
-  return ApplyPresetImport(CurrentDevice, CurrentDevice.CurrentPreset(), parsed);
+PresetTransferResult BrixImportExportPresetHandler::ImportPreset(const PresetFile::ParsedPreset& parsed,
+                                                                 NameWriteEnded nameWriteEnded) {
+  return ApplyPresetImport(CurrentDevice, CurrentDevice.CurrentPreset(), parsed, std::move(nameWriteEnded));
 }
 
 }  // namespace trimvane

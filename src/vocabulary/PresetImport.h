@@ -18,10 +18,17 @@ struct BankReadResult;
 struct PresetTransferResult {
   bool ok = false;
   bool NameWritten = false;  // an import gave the preset a new name and wrote the names bank
+  // The new name's write waits for the names read of this controller; its
+  // outcome comes later (NameWriteEnded).
+  bool NameWaitsForNamesRead = false;
   std::string AlertTextKey;  // localisation key of the alert text when not ok
   std::string Detail;        // English, for standard error
   explicit operator bool() const { return ok; }
 };
+
+// How a names write that waited for the names read ended (main thread):
+// written, or dropped because the names could not be read.
+using NameWriteEnded = std::function<void(bool written)>;
 
 // Writes a checked preset file into `preset`, a slot of `device`, on the
 // main thread:
@@ -30,12 +37,16 @@ struct PresetTransferResult {
 //      empty name when it does not fit a slot), the whole names bank, and
 //      "zlv.EventRefreshPresetCombo";
 //   3. 0x22 0x11 ID (reload the preset), 0x22 0x13 and 0x22 0x42.
-// Refused, with nothing sent and nothing changed, while the controller is not
-// connected (the frames would be dropped while the tool showed the new name),
-// without a preset of this device, or when the device's banks are not the
-// file's size.
+// Before this controller's names have been read, the names write of step 2
+// waits for that read (it would otherwise wipe the other presets' names):
+// the result then says so, and once the read has ended the write goes out
+// with "zlv.EventRefreshPresetCombo" and `nameWriteEnded` learns whether it
+// did. Refused, with nothing sent and nothing changed, while the controller
+// is not connected (the frames would be dropped while the tool showed the new
+// name), without a preset of this device, or when the device's banks are not
+// the file's size.
 PresetTransferResult ApplyPresetImport(Brix& device, const std::shared_ptr<PresetElement>& preset,
-                                       const PresetFile::ParsedPreset& parsed);
+                                       const PresetFile::ParsedPreset& parsed, NameWriteEnded nameWriteEnded = {});
 
 // What an export has read from the controller, for the save panel and
 // PresetFile::Export.
@@ -68,7 +79,7 @@ class BrixImportExportPresetHandler {
   bool ExportIsInProgress() const { return exportIsInProgress_; }
 
   // Writes a checked file into the current preset (ApplyPresetImport).
-  PresetTransferResult ImportPreset(const PresetFile::ParsedPreset& parsed);
+  PresetTransferResult ImportPreset(const PresetFile::ParsedPreset& parsed, NameWriteEnded nameWriteEnded = {});
 
  private:
   void CurrentDevice_BankRead(const BankReadResult& result);

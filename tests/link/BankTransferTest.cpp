@@ -113,6 +113,63 @@ TEST_P(BankTransferTest, ADetachInTheMiddleOfAReadEndsInAFailure) {
   EXPECT_TRUE(results(log)[0].error);
 }
 
+TEST_P(BankTransferTest, AReadCutOffByAnUnplugFailsAndTheNextControllerIsReadAfresh) {
+  ctl.afterFrame = [this](SimController& c, const Frame& f) {
+    if (f.size() == 6 && f[3] == 0x22 && f[5] == 10) backend.detach(c);
+  };
+  NotificationLog log({EventKeys::BankRead});
+  engine.ReadPresetBank(5);
+  engine.ReadPresetBank(6);
+  loop.runUntilIdle();
+  // Both reads end with the unplug, as failures, and their timer with them.
+  ASSERT_EQ(log.entries.size(), 2u);
+  EXPECT_TRUE(results(log)[0].error);
+  EXPECT_TRUE(results(log)[1].error);
+  EXPECT_TRUE(engine.DataBanksToRead.empty());
+  EXPECT_EQ(loop.pendingTimerCount(), 0u);
+
+  // Another controller of the model, with other bytes in that bank.
+  SimController other(GetParam()());
+  for (auto& b : other.bank(5)) b = static_cast<std::uint8_t>(~b);
+  backend.attach(other);
+  loop.runUntilIdle();
+  engine.ReadPresetBank(5);
+  loop.runUntilIdle();
+  ASSERT_EQ(log.entries.size(), 3u);
+  EXPECT_FALSE(results(log)[2].error);
+  EXPECT_EQ(results(log)[2].rawData, other.bank(5));
+  backend.detach(other);
+  loop.runUntilIdle();
+}
+
+TEST_P(BankTransferTest, AnAwaitedRequestIsNotRepeatedWithinSevenTenthsOfASecond) {
+  const auto last = static_cast<std::uint8_t>(chunks() - 1);
+  ctl.dropChunkReply = [last](std::uint8_t bank, std::uint8_t chunk, int attempt) {
+    return bank == 3 && chunk == last && attempt == 1;
+  };
+  NotificationLog log({EventKeys::BankRead});
+  engine.ReadPresetBank(3);
+  loop.runUntilIdle();
+  ASSERT_EQ(requestedChunks(), range(0, chunks() - 1));  // only the last chunk is missing
+  ctl.clearReceived();
+
+  // Calls while the last request is younger than 0.7 s send nothing, and a
+  // bank queued meanwhile waits behind it.
+  loop.advance(0.69);
+  engine.ProcessBankReads();
+  engine.ReadPresetBank(4);
+  EXPECT_TRUE(ctl.received().empty());
+  // Once it is older, the next call asks again.
+  loop.advance(0.02);
+  engine.ProcessBankReads();
+  ASSERT_FALSE(ctl.received().empty());
+  EXPECT_EQ(ctl.received().front(), (Frame{0x08, 0x2A, 0x22, 0x22, 3, last}));
+  loop.runUntilIdle();
+  ASSERT_EQ(log.entries.size(), 2u);
+  EXPECT_EQ(results(log)[0].rawData, ctl.bank(3));
+  EXPECT_EQ(results(log)[1].rawData, ctl.bank(4));
+}
+
 TEST_P(BankTransferTest, QueuedBanksAreReadOneAfterTheOther) {
   bool silent = true;
   ctl.dropChunkReply = [&](std::uint8_t, std::uint8_t, int) { return silent; };
@@ -184,8 +241,8 @@ TEST_P(BankTransferTest, OnlyAWholeBankIsWritten) {
   engine.WriteBank(9, std::vector<std::uint8_t>(static_cast<std::size_t>(ctl.model().bankSize) + 24, 1));
   const std::string err = testing::internal::GetCapturedStderr();
   EXPECT_NE(err.find("bank 9 not written"), std::string::npos);
-  // The begin-write of the refused WriteBank went out; no chunk did.
-  EXPECT_EQ(ctl.received(), (std::vector<Frame>{{0x08, 0x2A, 0x22, 0x44, 9}}));
+  // A refused write sends nothing, not even its begin-write.
+  EXPECT_TRUE(ctl.received().empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Models, BankTransferTest, testing::Values(&SimModel::Kelm, &SimModel::Vorn),

@@ -137,6 +137,25 @@ TEST_F(ConnectionTest, AConnectedControllerIsKeptAliveAndAskedForItsUnitsEverySe
   EXPECT_EQ(vorn->connectionState(), ConnectionState::connected);
 }
 
+TEST_F(ConnectionTest, TheKeepAliveCountCarriesOverAReconnect) {
+  connect(*kelm, kelmCtl);
+  loop.advance(4.0);  // four keep-alives counted
+  backend.detach(kelmCtl);
+  loop.advance(2.0);
+  backend.attach(kelmCtl);
+  loop.advance(1.0);  // the next tick connects again
+  ASSERT_EQ(kelm->connectionState(), ConnectionState::connected);
+  kelmCtl.clearReceived();
+  loop.advance(4.0);
+  const Frame keepAlive{0x08, 0x2A, 0x00}, unitStatus{0x08, 0x2A, 0x2D};
+  std::vector<Frame> clock;
+  for (auto& f : kelmCtl.received())
+    if (f == keepAlive || f == unitStatus) clock.push_back(f);
+  // The seventh keep-alive since the count began is the third after the
+  // reconnect.
+  EXPECT_EQ(clock, (std::vector<Frame>{keepAlive, keepAlive, keepAlive, unitStatus, keepAlive}));
+}
+
 TEST_F(ConnectionTest, SilenceLosesTheConnectionOnTheSixthTickAndTheSeventhReconnects) {
   connect(*kelm, kelmCtl);
   log->entries.clear();

@@ -21,7 +21,11 @@ class FramesTest : public LinkFixture {
 TEST_F(FramesTest, CommandFramesCarryTheirPayloadAfter08And2A) {
   engine.SendCommand({0x00});
   engine.SendCommand({0x20, 0x03, 0x03});
-  EXPECT_EQ(kelm.received(), (std::vector<Frame>{{0x08, 0x2A, 0x00}, {0x08, 0x2A, 0x20, 0x03, 0x03}}));
+  const Frame payload{0x22, 0x44, 0x07};
+  engine.SendCommand(payload, true);  // a long command: 0x10 in front, nothing padded
+  EXPECT_EQ(kelm.received(), (std::vector<Frame>{{0x08, 0x2A, 0x00},
+                                                 {0x08, 0x2A, 0x20, 0x03, 0x03},
+                                                 {0x10, 0x2A, 0x22, 0x44, 0x07}}));
 }
 
 TEST_F(FramesTest, BankDataFramesArePaddedTo33Bytes) {

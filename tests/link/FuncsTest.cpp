@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <numeric>
+#include <string_view>
+
 #include "link/Funcs.h"
 #include "platform/Settings.h"
+#include "platform/TextBoundaries.h"
 #include "platform/Workspace.h"
 
 namespace trimvane::test {
@@ -38,9 +42,26 @@ TEST(Funcs, StringInsertCountsUserPerceivedCharacters) {
       {".", 1, "\U0001F469\u200D\U0001F467y", "\U0001F469\u200D\U0001F467.y"},  // joined emoji
       {".", 2, "\u00FC\u00DF", "\u00FC\u00DF."},
       {"-", 2, "a\r\nb", "a\r\n-b"},  // CR LF is one character
+      {"-", 2, "a\xE2\x82", "a\xE2-\x82"},  // the bytes of a cut sequence stand alone
   };
   for (const auto& c : cases) EXPECT_EQ(StringInsert(c.text, c.offset, c.target), c.expected) << c.target;
   EXPECT_EQ(CharacterCount("e\u0301\U0001F1E9\U0001F1EA"), 2);
+}
+
+TEST(Funcs, CharactersAreWhatThePlatformsFinderSays) {
+  // A finder that takes every byte for a character.
+  struct EveryByte final : platform::TextBoundaries {
+    std::vector<std::size_t> characterStarts(std::string_view text) const override {
+      std::vector<std::size_t> starts(text.size() + 1);
+      std::iota(starts.begin(), starts.end(), std::size_t{0});
+      return starts;
+    }
+  } everyByte;
+  platform::setTextBoundaries(&everyByte);
+  EXPECT_EQ(StringInsert("-", 1, "\u00FC"), "\xC3-\xBC");
+  EXPECT_EQ(CharacterCount("\u00FC"), 2);
+  platform::setTextBoundaries(nullptr);
+  EXPECT_EQ(CharacterCount("\u00FC"), 1);  // the built-in finder again
 }
 
 class RecordingWorkspace : public platform::Workspace {

@@ -4,10 +4,12 @@
 // touch without order.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <thread>
 
 #include "LinkFixture.h"
+#include "platform/Hid.h"
 #include "model/Models.h"
 
 namespace trimvane::test {
@@ -88,6 +90,78 @@ TEST_F(ThreadedLinkTest, AControllerConnectsIsReadAndIsLostAcrossThreads) {
   ASSERT_TRUE(settle([&] { return kelm->connectionState() == ConnectionState::connectionLost; }));
   EXPECT_FALSE(kelm->Extensions[2]->IsConnected());
   EXPECT_EQ(kelm->CurrentPreset(), nullptr);
+}
+
+// The simulated bus for the second model; the first model's transports watch
+// an empty bus of their own, so that what is built and destroyed below is the
+// engine and not the simulated bus's bookkeeping of its transports. The
+// process uses it while it lives.
+class SecondModelOnlyBackend final : public platform::HidBackend {
+ public:
+  explicit SecondModelOnlyBackend(platform::HidBackend& bus) : bus_(bus) { platform::setHidBackend(this); }
+  ~SecondModelOnlyBackend() override { platform::setHidBackend(&bus_); }
+  std::unique_ptr<platform::HidManager> createManager(int vendorId, int productId) override {
+    if (productId == SimModel::Vorn().productId) return bus_.createManager(vendorId, productId);
+    return std::make_unique<EmptyBus>();
+  }
+
+ private:
+  struct EmptyBus final : platform::HidManager {
+    void start(platform::HidManagerEvents*) override {}
+    bool write(std::span<const std::uint8_t>) override { return false; }
+    void close() override {}
+  };
+  platform::HidBackend& bus_;
+};
+
+TEST_F(ThreadedLinkTest, AnEngineIsBuiltAndDestroyedWhileTheOtherModelsControllerTalks) {
+  vornCtl.silent = true;  // it talks on its own; only its own thread drives it
+  backend.attach(vornCtl);
+  ASSERT_TRUE(settle([&] { return vorn->IsAttached(); }));
+  kelm.reset();
+  SecondModelOnlyBackend onlyVorn(backend);
+
+  // Counts the reports delivered, on the USB thread.
+  struct Delivered {
+    std::atomic<int> count{0};
+    Delivered() {
+      platform::NotificationCenter::defaultCenter().addObserver(
+          this, EventKeys::DeviceDataReceived, [this](const platform::UserInfo&) { count.fetch_add(1); });
+    }
+    ~Delivered() { platform::NotificationCenter::defaultCenter().removeObserver(this); }
+  } delivered;
+
+  // The other model's controller reports without pause (each report
+  // delivered before the next two go) and is unplugged and plugged in again
+  // now and then; every engine sees its notifications on the USB thread,
+  // also one that is being built or torn down.
+  std::atomic<bool> stop{false};
+  std::atomic<int> sent{0};
+  std::thread controller([&] {
+    for (int n = 1; !stop.load(); ++n) {
+      if (n % 8 == 0) {
+        backend.detach(vornCtl);
+        backend.attach(vornCtl);
+      }
+      vornCtl.sendUnitStatus();
+      vornCtl.sendStatus();
+      sent.fetch_add(2);
+      while (!stop.load() && delivered.count.load() < sent.load()) std::this_thread::yield();
+    }
+  });
+  for (int i = 0; i < 40; ++i) {
+    auto engine = std::make_unique<Kelm>();
+    // A few reports reach the new engine before it goes.
+    const int seen = delivered.count.load();
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (delivered.count.load() < seen + 4 && std::chrono::steady_clock::now() < limit) std::this_thread::yield();
+    engine.reset();
+    // Work the engine had queued for the main thread finds it gone.
+    loop.runUntilIdle();
+  }
+  stop = true;
+  controller.join();
+  ASSERT_TRUE(settle([&] { return delivered.count.load() >= sent.load() && vorn->IsAttached(); }));
 }
 
 }  // namespace

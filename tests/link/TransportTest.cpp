@@ -94,6 +94,32 @@ TEST_F(TransportTest, NothingIsWrittenBeforeAControllerIsMatched) {
   EXPECT_EQ(e.SendBufferCount(), 0u);
 }
 
+TEST_F(TransportTest, ASendDuringTheAttachAnnouncementWritesNothingQueuedBefore) {
+  // Something that asks the controller as soon as one is announced,
+  // observing before the engine does.
+  struct AskOnAttach {
+    Brix* engine = nullptr;
+    AskOnAttach() {
+      platform::NotificationCenter::defaultCenter().addObserver(this, EventKeys::DeviceAttached,
+                                                                [this](const platform::UserInfo&) {
+                                                                  if (engine) engine->SendCommand({0x2D});
+                                                                });
+    }
+    ~AskOnAttach() { platform::NotificationCenter::defaultCenter().removeObserver(this); }
+  } asker;
+  SimController kelm(SimModel::Kelm());
+  Brix& e = makeEngine(kelm.model());
+  asker.engine = &e;
+  // A bank write made while no controller is there waits in the buffer.
+  e.WriteBank(9, std::vector<std::uint8_t>(static_cast<std::size_t>(kelm.model().bankSize), 0x5A));
+  ASSERT_EQ(e.SendBufferCount(), 1u + kelm.model().flashBankParts + 1u);
+
+  backend.attach(kelm);
+  loop.runUntilIdle();
+  EXPECT_EQ(kelm.received(), (std::vector<Frame>{{0x08, 0x2A, 0x2D}}));
+  EXPECT_EQ(e.SendBufferCount(), 0u);
+}
+
 TEST_F(TransportTest, AClosedTransportReportsNothingMore) {
   SimController kelm(SimModel::Kelm());
   Brix& e = connectedEngine(kelm);

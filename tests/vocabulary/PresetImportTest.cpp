@@ -139,6 +139,54 @@ INSTANTIATE_TEST_SUITE_P(
                     ImportCase{"Unnamed", "", "", true}),
     [](const auto& info) { return std::string(info.param.label); });
 
+// An import with a new name right after the controller was plugged in again,
+// while its names are still being read: the names read then succeeds or
+// fails.
+class PresetImportBeforeNamesTest : public PresetImportTest, public testing::WithParamInterface<bool> {};
+
+TEST_P(PresetImportBeforeNamesTest, TheNewNameIsReportedOnlyWhenItsWriteGoesOut) {
+  const bool namesArrive = GetParam();
+  bool holdNames = true;
+  ctl.dropChunkReply = [&](std::uint8_t bank, std::uint8_t, int) { return holdNames && bank == kNamesBank; };
+  backend.detach(ctl);
+  loop.runUntilIdle();
+  backend.attach(ctl);
+  loop.advance(1.0);
+  ASSERT_EQ(vorn->connectionState(), ConnectionState::connected);
+  ASSERT_FALSE(vorn->PresetNamesValid());
+  ctl.clearReceived();
+
+  std::vector<bool> ended;
+  const auto file = parsed("Lead Vox");
+  const auto result = ApplyPresetImport(*vorn, vorn->CurrentPreset(), file, [&](bool written) { ended.push_back(written); });
+  ASSERT_TRUE(result) << result.Detail;
+  EXPECT_FALSE(result.NameWritten);
+  EXPECT_TRUE(result.NameWaitsForNamesRead);
+  EXPECT_EQ(log->count(EventKeys::RefreshPresetCombo), 0u);
+  // The bank and the follow-ups go out at once; the names wait.
+  std::vector<Frame> expected = bankWrite(kPreset, file.bank);
+  expected.insert(expected.end(), {{0x08, 0x2A, 0x22, 0x11, kPreset}, {0x08, 0x2A, 0x22, 0x13}, {0x08, 0x2A, 0x22, 0x42}});
+  EXPECT_EQ(ctl.received(), expected);
+  EXPECT_TRUE(ended.empty());
+
+  holdNames = !namesArrive;
+  testing::internal::CaptureStderr();
+  loop.advance(namesArrive ? 1.0 : 600.0);
+  const std::string err = testing::internal::GetCapturedStderr();
+  ASSERT_EQ(vorn->connectionState(), ConnectionState::connected);
+  EXPECT_EQ(ended, std::vector<bool>{namesArrive});
+  EXPECT_EQ(log->count(EventKeys::RefreshPresetCombo), namesArrive ? 1u : 0u);
+  EXPECT_EQ(ctl.receivedStartingWith({0x08, 0x2A, 0x22, 0x41, 0x00}).size(), namesArrive ? 1u : 0u);
+  const auto slot = ctl.bank(kNamesBank).begin() + kNameStart + kPreset * kNameSlot;
+  PresetElement::EncodedBytes onController;
+  std::copy_n(slot, onController.size(), onController.begin());
+  EXPECT_EQ(onController, encoded(namesArrive ? "Lead Vox" : "Mix"));
+  EXPECT_EQ(err.find("preset names not written") != std::string::npos, !namesArrive) << err;
+}
+
+INSTANTIATE_TEST_SUITE_P(NamesRead, PresetImportBeforeNamesTest, testing::Values(true, false),
+                         [](const auto& info) { return std::string(info.param ? "Succeeds" : "Fails"); });
+
 TEST_F(PresetImportTest, ImportIsRefusedWithoutAConnectedControllerAndChangesNothing) {
   const auto preset = vorn->CurrentPreset();
   const Bytes bankBefore = ctl.bank(kPreset);
