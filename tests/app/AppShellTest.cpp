@@ -164,8 +164,11 @@ TEST_F(AppShellTest, ManualsOpenTheFolderOrSayItIsMissing) {
   QTest::mouseClick(help.BtnManual, Qt::LeftButton);
   platform::setResourceDir({});
   ASSERT_EQ(alerts().size(), 1u);
-  EXPECT_EQ(alerts()[0].message.toStdString(), platform::text("sManual"));
-  EXPECT_EQ(alerts()[0].informative.toStdString(), platform::text("sManualsNotFound"));
+  EXPECT_EQ(alerts()[0].alert.message.toStdString(), platform::text("sManual"));
+  EXPECT_EQ(alerts()[0].alert.informative.toStdString(), platform::text("sManualsNotFound"));
+  EXPECT_EQ(alerts()[0].alert.style, AlertSpec::Style::Warning);
+  EXPECT_EQ(alerts()[0].alert.buttons, QStringList{"OK"});
+  EXPECT_EQ(alerts()[0].over, &help) << "modal for the window whose button asked";
   EXPECT_EQ(workspace.folders.size(), 1u);
 
   QTest::mouseClick(help.BtnContactUs, Qt::LeftButton);
