@@ -74,7 +74,7 @@ class AppFixture : public ::testing::Test {
  protected:
   AppFixture() {
     platform::setWorkspace(&workspace);
-    setDialogService(&dialogs);
+    setDialogService(&fakeDialogs);
     delegate = std::make_unique<AppDelegate>();
   }
   ~AppFixture() override {
@@ -83,7 +83,7 @@ class AppFixture : public ::testing::Test {
     setDialogService(nullptr);
     platform::setWorkspace(nullptr);
   }
-  const std::vector<RecordingDialogs::AlertCall>& alerts() const { return dialogs.alerts; }
+  const std::vector<RecordingDialogs::AlertCall>& alerts() const { return fakeDialogs.alerts; }
 
   sim::SimPlatform sim{};
   platform::VirtualMainLoop& loop = sim.loop;
@@ -91,7 +91,7 @@ class AppFixture : public ::testing::Test {
   sim::SimController kelmCtl{sim::SimModel::Kelm()};
   sim::SimController vornCtl{sim::SimModel::Vorn()};
   RecordingWorkspace workspace;
-  RecordingDialogs dialogs;
+  RecordingDialogs fakeDialogs;
   std::unique_ptr<AppDelegate> delegate;
 };
 
