@@ -29,6 +29,9 @@ MainWindowControllerr::MainWindowControllerr() {
   setWindowTitle(QString::fromUtf8(Title));
   setObjectName(QStringLiteral("MainWindow"));
   resize(900, 620);
+  // Small enough for any screen, large enough for every page to show its
+  // texts whole.
+  setMinimumSize(520, 420);
   setCentralWidget(new ViewControllerDeviceSelection(this));
 }
 

@@ -1,14 +1,22 @@
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QDir>
+#include <QFile>
+#include <QMenuBar>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
+#include <QVBoxLayout>
+
+#include <set>
 
 #include "AppFixture.h"
 #include "app/DevicePages.h"
 #include "app/InfoButton.h"
 #include "app/ViewControllerDeviceSelection.h"
 #include "app/WinHelp.h"
+#include "app/WinUpdateSoftware.h"
 #include "platform/Localisation.h"
 #include "platform/Settings.h"
 
@@ -177,6 +185,174 @@ TEST_F(AppShellTest, ManualsOpenTheFolderOrSayItIsMissing) {
                                                       platform::settings().text("web/HomePage")}));
 }
 
+class SelectionKeysTest : public AppShellTest, public ::testing::WithParamInterface<std::pair<Qt::Key, Qt::KeyboardModifiers>> {};
+
+TEST_P(SelectionKeysTest, ReturnAndEnterOpenTheCurrentRow) {
+  delegate->mainWindowController()->show();
+  backend.attach(kelmCtl);
+  backend.attach(vornCtl);
+  loop.runUntilIdle();
+  auto* table = page()->tableMain;
+  QTest::keyClick(table, GetParam().first, GetParam().second);  // no current row yet: nothing
+  EXPECT_EQ(Shared::CurrentDevice, nullptr);
+  table->setCurrentCell(1, 0);
+  QTest::keyClick(table, GetParam().first, GetParam().second);
+  loop.runUntilIdle();
+  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  ASSERT_EQ(Shared::CurrentDevice.get(), static_cast<Brix*>(Shared::DeviceVorn.get()));
+  EXPECT_EQ(delegate->mainWindowController()->centralWidget()->objectName(), "ViewControllerVornID");
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, SelectionKeysTest,
+                         ::testing::Values(std::pair{Qt::Key_Return, Qt::KeyboardModifiers()},
+                                           std::pair{Qt::Key_Enter, Qt::KeyboardModifiers(Qt::KeypadModifier)}));
+
+TEST_F(AppShellTest, TheNoControllerHintIsShownWholeAtEverySize) {
+  auto* main = delegate->mainWindowController();
+  main->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(main));
+  for (const QSize size : {QSize(900, 620), QSize(1600, 1000), QSize(640, 480), QSize(420, 360), QSize(200, 200)}) {
+    main->resize(size);
+    QApplication::sendPostedEvents();
+    QApplication::processEvents();
+    SCOPED_TRACE(testing::Message() << main->width() << " x " << main->height());
+    for (QLabel* label : {page()->LblDeviceNotFound, page()->LblMakeSureConnected}) {
+      SCOPED_TRACE(label->objectName().toStdString());
+      ASSERT_TRUE(label->isVisible());
+      const int needed = label->wordWrap() ? label->heightForWidth(label->width()) : label->sizeHint().height();
+      EXPECT_GE(label->height(), needed) << "text cut off";
+      EXPECT_GE(label->width(), label->wordWrap() ? label->minimumSizeHint().width() : label->sizeHint().width());
+      const QRect inPage(label->mapTo(page(), QPoint(0, 0)), label->size());
+      EXPECT_TRUE(page()->rect().contains(inPage)) << "outside the page";
+    }
+  }
+}
+
+TEST_F(AppShellTest, AboutNamesTheApplicationAndItsVersionAndMenusHaveAccessKeys) {
+  auto* main = delegate->mainWindowController();
+  main->show();
+  auto* about = main->findChild<QAction*>("MenuItemAbout");
+  ASSERT_NE(about, nullptr);
+  about->trigger();
+  ASSERT_EQ(alerts().size(), 1u);
+  EXPECT_EQ(alerts()[0].alert.message, "Zelvaro Trimvane");
+  EXPECT_TRUE(alerts()[0].alert.informative.contains(TRIMVANE_VERSION)) << alerts()[0].alert.informative.toStdString();
+  EXPECT_EQ(alerts()[0].over, main);
+
+  std::set<QString> keys;
+  for (QAction* menu : main->menuBar()->actions()) {
+    const QKeySequence key = QKeySequence::mnemonic(menu->text());
+    EXPECT_FALSE(key.isEmpty()) << menu->text().toStdString();
+    keys.insert(key.toString());
+    std::set<QString> itemKeys;
+    for (QAction* item : menu->menu()->actions()) {
+      if (item->isSeparator()) continue;
+      const QKeySequence itemKey = QKeySequence::mnemonic(item->text());
+      EXPECT_FALSE(itemKey.isEmpty()) << item->text().toStdString();
+      EXPECT_TRUE(itemKeys.insert(itemKey.toString()).second) << "used twice in its menu: " << item->text().toStdString();
+    }
+  }
+  EXPECT_EQ(keys.size(), main->menuBar()->actions().size()) << "two menus share an access key";
+}
+
+TEST_F(AppShellTest, MarkupFromAControllerIsShownAsTheCharactersItIs) {
+  sim::SimModel model = sim::SimModel::Kelm();
+  // An image from a device that never ends would freeze a rich-text label.
+  model.product = "<b>Kelm</b><img src=\"/dev/zero\">";
+  model.serial = "ZK<i>0</i>&lt;1";
+  sim::SimController odd(model);
+  auto* main = delegate->mainWindowController();
+  main->show();
+  backend.attach(odd);
+  loop.runUntilIdle();
+  ASSERT_EQ(rows(), std::vector<std::string>{model.product + " / SN: " + model.serial});
+  for (QLabel* label : main->findChildren<QLabel*>()) {
+    EXPECT_EQ(label->textFormat(), Qt::PlainText) << label->objectName().toStdString();
+  }
+  EXPECT_FALSE(main->grab().isNull());
+
+  clickRow(0);
+  loop.advance(1.0);
+  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  auto* devicePage = qobject_cast<DevicePageBase*>(main->centralWidget());
+  ASSERT_NE(devicePage, nullptr);
+  EXPECT_EQ(devicePage->LblDeviceName->text().toStdString(), model.product);
+  EXPECT_EQ(devicePage->LblSerial->text().toStdString(), "SN: " + model.serial);
+  for (QLabel* label : main->findChildren<QLabel*>()) {
+    EXPECT_EQ(label->textFormat(), Qt::PlainText) << label->objectName().toStdString();
+  }
+  EXPECT_FALSE(main->grab().isNull());
+  backend.detach(odd);
+  loop.runUntilIdle();
+}
+
+// A page that records when it is told of the close.
+class RecordingPage : public PageBase {
+ public:
+  explicit RecordingPage(std::vector<std::string>& log) : PageBase("RecordingPage"), log_(log) {}
+  void MainWindowWillClose() override { log_.push_back("page told"); }
+
+ private:
+  std::vector<std::string>& log_;
+};
+
+TEST_F(AppShellTest, ClosingTheMainWindowTellsThePageFirst) {
+  auto* main = delegate->mainWindowController();
+  std::vector<std::string> log;
+  QObject::connect(main, &MainWindowControllerr::Closed, main, [&] { log.push_back("window closed"); });
+  main->show();
+  delete main->takeCentralWidget();
+  main->setCentralWidget(new RecordingPage(log));
+  main->close();
+  EXPECT_EQ(log, (std::vector<std::string>{"page told", "window closed"}));
+
+  // Quitting from the menu takes the same path.
+  log.clear();
+  main->show();
+  delegate->MenuItemQuit->trigger();
+  EXPECT_EQ(log, (std::vector<std::string>{"page told", "window closed"}));
+  EXPECT_FALSE(main->isVisible());
+}
+
+TEST_F(AppShellTest, TheSecondModelsPageSaysGoodbyeBeforeTheWindowCloses) {
+  const sim::Frame goodbye{0x08, 0x2A, 0x20, 0x02};
+  auto* main = delegate->mainWindowController();
+  std::vector<sim::Frame> atClose;
+  QObject::connect(main, &MainWindowControllerr::Closed, main, [&] { atClose = vornCtl.received(); });
+  main->show();
+  backend.attach(vornCtl);
+  loop.runUntilIdle();
+  page()->OpenVornPage();
+  loop.advance(2.0);
+  ASSERT_EQ(Shared::CurrentDevice->connectionState(), ConnectionState::connected);
+  ASSERT_NE(Shared::CurrentDevice->CurrentPreset(), nullptr);
+  vornCtl.clearReceived();
+  main->close();
+  EXPECT_EQ(atClose, std::vector<sim::Frame>{goodbye}) << "written before the window was gone";
+
+  // Not connected: nothing is said.
+  main->show();
+  vornCtl.silent = true;
+  loop.advance(8.0);
+  ASSERT_NE(Shared::CurrentDevice->connectionState(), ConnectionState::connected);
+  vornCtl.clearReceived();
+  main->close();
+  EXPECT_TRUE(vornCtl.receivedStartingWith({0x08, 0x2A, 0x20, 0x02}).empty());
+}
+
+TEST_F(AppShellTest, TheFirstModelsPageSaysNothingWhenTheWindowCloses) {
+  auto* main = delegate->mainWindowController();
+  main->show();
+  backend.attach(kelmCtl);
+  loop.runUntilIdle();
+  page()->OpenKelmPage();
+  loop.advance(2.0);
+  ASSERT_EQ(Shared::CurrentDevice->connectionState(), ConnectionState::connected);
+  kelmCtl.clearReceived();
+  main->close();
+  EXPECT_TRUE(kelmCtl.received().empty());
+}
+
 TEST(InfoButton, WrapsLongTextsAtAboutSixtyCharacters) {
   const QString sixty(60, 'a');
   QString spaceAt60 = QString(60, 'b') + " ";
@@ -211,6 +387,59 @@ TEST(InfoButton, APopupShowsTheTextItWasBuiltWith) {
   EXPECT_EQ(button.popover()->findChild<QLabel*>("InfoText")->text(), "first");
   QTest::mouseClick(&button, Qt::LeftButton);
   EXPECT_FALSE(button.popoverShown());
+}
+
+// The pointer moves over the window as the window system reports it; the
+// button learns of entering and leaving from those events alone.
+TEST(InfoButton, OnHoverThePopoverFollowsThePointerInAndOut) {
+  QWidget window;
+  window.resize(300, 120);
+  auto* layout = new QVBoxLayout(&window);
+  auto* button = new InfoButton(&window, 20);
+  button->showOnHover = true;
+  button->setContent("Help on hovering");
+  layout->addWidget(button, 0, Qt::AlignCenter);
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  QWindow* handle = window.windowHandle();
+  const QPoint inside = button->mapTo(&window, button->rect().center());
+  const QPoint outside(5, 5);
+
+  QTest::mouseMove(handle, outside);
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    QTest::mouseMove(handle, inside);
+    EXPECT_TRUE(button->mouseInside());
+    ASSERT_NE(button->popover(), nullptr);
+    EXPECT_TRUE(button->popoverShown());
+    QTest::mouseMove(handle, outside);
+    EXPECT_FALSE(button->mouseInside());
+    EXPECT_FALSE(button->popoverShown()) << "leaving the button closes its popover";
+  }
+  // A click while it is shown closes it.
+  QTest::mouseMove(handle, inside);
+  ASSERT_TRUE(button->popoverShown());
+  QTest::mouseClick(handle, Qt::LeftButton, {}, inside);
+  EXPECT_FALSE(button->popoverShown());
+  QTest::mouseMove(handle, outside);
+  EXPECT_FALSE(button->popoverShown());
+}
+
+TEST(InfoButton, WithoutHoverThePointerOnlyLightsTheButton) {
+  QWidget window;
+  window.resize(300, 120);
+  auto* layout = new QVBoxLayout(&window);
+  auto* button = new InfoButton(&window, 20);
+  layout->addWidget(button, 0, Qt::AlignCenter);
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  const QPoint inside = button->mapTo(&window, button->rect().center());
+  QTest::mouseMove(window.windowHandle(), QPoint(5, 5));
+  QTest::mouseMove(window.windowHandle(), inside);
+  EXPECT_TRUE(button->mouseInside());
+  EXPECT_EQ(button->popover(), nullptr);
+  QTest::mouseMove(window.windowHandle(), QPoint(5, 5));
+  EXPECT_FALSE(button->mouseInside());
 }
 
 TEST_F(AppShellTest, Screenshots) {
