@@ -126,6 +126,8 @@ void WinUpdateSoftware::ParseReply(std::string_view body) {
       break;
   }
   StopProgress();
+  // A result replaces whatever an earlier check said.
+  TxtNoInternet->hide();
   BtnTryAgain->show();
   TxtStatus->show();
 }

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QMenuBar>
+#include <QPainter>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
@@ -442,23 +443,103 @@ TEST(InfoButton, WithoutHoverThePointerOnlyLightsTheButton) {
   EXPECT_FALSE(button->mouseInside());
 }
 
-TEST_F(AppShellTest, Screenshots) {
-  backend.attach(kelmCtl);
-  backend.attach(vornCtl);
-  loop.runUntilIdle();
+// The keys of the shipped localisation table.
+std::set<QString> localisationKeys() {
+  std::set<QString> keys;
+  QFile file(QString::fromStdString((platform::resourceDir() / "localisation" / "en.txt").string()));
+  EXPECT_TRUE(file.open(QIODevice::ReadOnly | QIODevice::Text));
+  while (!file.atEnd()) {
+    const QString line = QString::fromUtf8(file.readLine()).trimmed();
+    if (line.isEmpty() || line.startsWith('#')) continue;
+    keys.insert(line.section('=', 0, 0).trimmed());
+  }
+  return keys;
+}
+
+// Texts a user sees in a window: its title, its visible labels and buttons,
+// and the titles and items of its menus.
+std::vector<QString> visibleTexts(QWidget* window) {
+  std::vector<QString> texts{window->windowTitle()};
+  for (QLabel* label : window->findChildren<QLabel*>())
+    if (label->isVisibleTo(window)) texts.push_back(label->text());
+  for (QAbstractButton* button : window->findChildren<QAbstractButton*>())
+    if (button->isVisibleTo(window)) texts.push_back(button->text());
+  for (QMenuBar* bar : window->findChildren<QMenuBar*>())
+    for (QAction* menu : bar->actions()) {
+      texts.push_back(menu->text());
+      for (QAction* item : menu->menu()->actions()) texts.push_back(item->text());
+    }
+  return texts;
+}
+
+// Renders the main window in its states and each of the other windows to
+// build-test/tests/app/screenshots/ for review, and checks that no text a user
+// sees is a raw localisation key: neither a key of the table nor one it lacks.
+TEST_F(AppShellTest, ScreenshotsShowNoRawLocalisationKeys) {
+  const QDir dir(QStringLiteral(TRIMVANE_SCREENSHOT_DIR));
+  ASSERT_TRUE(QDir().mkpath(dir.path()));
+  const std::set<QString> keys = localisationKeys();
+  ASSERT_GT(keys.size(), 20u);
+  const QRegularExpression keyShape(QStringLiteral("^[tsvhy][A-Z][A-Za-z0-9]*$"));
+  auto check = [&](QWidget* window, const char* name) {
+    SCOPED_TRACE(name);
+    QApplication::sendPostedEvents();
+    const QImage image = window->grab().toImage();
+    EXPECT_FALSE(image.isNull());
+    EXPECT_TRUE(image.save(dir.filePath(QString::fromUtf8(name) + ".png")));
+    for (QString text : visibleTexts(window)) {
+      text.remove('&');
+      EXPECT_EQ(keys.count(text), 0u) << "a key of the table: " << text.toStdString();
+      EXPECT_FALSE(keyShape.match(text).hasMatch()) << "an unknown key: " << text.toStdString();
+    }
+  };
+
   auto* main = delegate->mainWindowController();
   main->resize(900, 620);
   main->show();
+  check(main, "no-controller-page");
+  backend.attach(kelmCtl);
+  backend.attach(vornCtl);
+  loop.runUntilIdle();
+  check(main, "selection-page");
+
   WinHelp help;
-  help.show();
-  const QDir dir(QStringLiteral(TRIMVANE_SCREENSHOT_DIR));
-  ASSERT_TRUE(QDir().mkpath(dir.path()));
-  for (auto [widget, name] : {std::pair<QWidget*, const char*>{main, "selection-page.png"},
-                              std::pair<QWidget*, const char*>{&help, "help-window.png"}}) {
-    const QImage image = widget->grab().toImage();
-    EXPECT_FALSE(image.isNull());
-    EXPECT_TRUE(image.save(dir.filePath(name))) << name;
+  help.ShowCentred();
+  check(&help, "help-window");
+  {
+    // Where the help window sits over the main window, as on a desktop.
+    const QRect all = main->geometry().united(help.geometry()).adjusted(-20, -20, 20, 20);
+    QImage desktop(all.size(), QImage::Format_RGB32);
+    desktop.fill(Qt::darkGray);
+    QPainter painter(&desktop);
+    painter.drawPixmap(main->geometry().topLeft() - all.topLeft(), main->grab());
+    painter.drawPixmap(help.geometry().topLeft() - all.topLeft(), help.grab());
+    painter.end();
+    EXPECT_TRUE(desktop.save(dir.filePath("help-over-main-window.png")));
   }
+  WinConnectionHelp connectionHelp;
+  connectionHelp.ShowCentred();
+  check(&connectionHelp, "connection-help-window");
+
+  // Update windows that ask no server: a plain-http endpoint is refused
+  // before any request, which shows the failure; a reply is then handed in
+  // directly for the result.
+  UpdateCheckOptions offline;
+  offline.endpoint = QUrl(QStringLiteral("http://updates.zelvaro.example/update.php"));
+  offline.linkHost = "updates.zelvaro.example";
+  WinUpdateSoftware failed(offline);
+  failed.ShowCentred();
+  check(&failed, "update-window-failure");
+  WinUpdateSoftware newer(offline);
+  newer.ParseReply("NewestVersionMac:9.0\r\nUpdateLink:https://updates.zelvaro.example/get\r\n");
+  newer.ShowCentred();
+  check(&newer, "update-window-newer");
+
+  page()->OpenKelmPage();
+  loop.advance(2.0);
+  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  ASSERT_EQ(main->centralWidget()->objectName(), "ViewControllerKelmID");
+  check(main, "device-page-kelm");
 }
 
 }  // namespace
