@@ -51,13 +51,13 @@ class AppDelegate : public QObject {
   // Lays out, sizes and shows a window centred on the main window (unclamped).
   static void ShowWindowCentred(QWidget* window);
 
-  QAction* MenuItemAbout;
-  QAction* MenuItemZelvaroWeb;
-  QAction* MenuItemUpdate;
-  QAction* MenuItemQuit;
-  QAction* MenuItemWindow;
-  QAction* MenuItemHelp;
-  QAction* MenuItemManuals;
+  QAction* MenuItemAbout = nullptr;
+  QAction* MenuItemZelvaroWeb = nullptr;
+  QAction* MenuItemUpdate = nullptr;
+  QAction* MenuItemQuit = nullptr;
+  QAction* MenuItemWindow = nullptr;
+  QAction* MenuItemHelp = nullptr;
+  QAction* MenuItemManuals = nullptr;
 
   void MenuItemAboutClick();
   void MenuItemZelvaroWebClick();

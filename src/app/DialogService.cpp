@@ -17,10 +17,11 @@ namespace {
 QtDialogService g_qtDialogs;
 DialogService* g_dialogs = &g_qtDialogs;
 
-// The window a dialog is modal for: the given widget's window, else the main
-// window; none (modal for the application) while neither exists.
+// The window a dialog is modal for: the given widget's window while it is
+// shown, else the main window; none (modal for the application) while neither
+// exists.
 QWidget* modalParent(QWidget* over) {
-  if (over != nullptr) return over->window();
+  if (over != nullptr && over->window()->isVisible()) return over->window();
   return ApplicationMainWindow();
 }
 
