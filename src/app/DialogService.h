@@ -38,9 +38,10 @@ using FileDone = std::function<void(std::optional<std::filesystem::path>)>;
 // Every alert and file dialog of the application goes through this service.
 // Each one is modal for the window it is shown over (the main window when
 // none is given) and never blocks: the call returns at once and the callback
-// runs later from the event loop, exactly once, so it is safe to open one
-// from inside a notification handler. Tests install their own service and
-// answer for the user.
+// runs later from the event loop, once, so it is safe to open one from inside
+// a notification handler. A dialog goes with the window it is modal for: when
+// that window is destroyed first, the callback never runs. Tests install
+// their own service and answer for the user.
 class DialogService {
  public:
   virtual ~DialogService() = default;

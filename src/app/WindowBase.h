@@ -17,10 +17,13 @@
 //   };
 // Its owner keeps it (a std::unique_ptr) and calls ShowCentred(): the window is
 // laid out and sized, gets the main window as transient parent, is centred on
-// it and shown. The title-bar button, Esc, Ctrl+W and close() all end in
-// WindowClosing(), once per showing, and then the Closed() signal. Alerts and
-// file dialogs go through dialogs() (app/DialogService.h), with the window as
-// `over`.
+// it and shown. The title-bar button, Esc, Ctrl+W and close() from code (the
+// page closing its settings window) all end in WindowClosing(), once per
+// showing, and then in the Closed() signal, by which the owner learns that
+// the window has gone. An owner closes a shown window before releasing it:
+// destroying it runs no hook. Alerts and file dialogs go through dialogs()
+// (app/DialogService.h) with the window as `over`; notifications through
+// platform::Observe (platform/qt/QtObserver.h) with the window as receiver.
 //
 // A page (the content of the main window) derives from PageBase and overrides
 // MainWindowWillClose() for what it must do before the main window closes.
