@@ -1,16 +1,18 @@
 #include "app/AppDelegate.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QMenuBar>
-#include <QMessageBox>
 #include <filesystem>
 
+#include "app/DialogService.h"
 #include "app/Shared.h"
 #include "app/Texts.h"
 #include "app/ViewControllerDeviceSelection.h"
 #include "app/WinHelp.h"
 #include "app/WinUpdateSoftware.h"
+#include "app/WindowBase.h"
 #include "platform/Settings.h"
 #include "platform/qt/QtMainLoop.h"
 #include "platform/qt/QtTextBoundaries.h"
@@ -22,31 +24,23 @@ namespace trimvane {
 namespace {
 AppDelegate* g_delegate = nullptr;
 std::unique_ptr<WinHelp> g_helpWindow;
-
-void modalAlert(const Alert& a) {
-  QMessageBox box(QMessageBox::Warning, a.message, a.message, QMessageBox::Ok);
-  box.setInformativeText(a.informative);
-  box.button(QMessageBox::Ok)->setText(QStringLiteral("OK"));
-  box.exec();
-}
-AlertPresenter g_presenter = &modalAlert;
 }  // namespace
-
-void SetAlertPresenter(AlertPresenter presenter) { g_presenter = presenter != nullptr ? presenter : &modalAlert; }
-void ShowAlert(const Alert& alert) { g_presenter(alert); }
 
 MainWindowControllerr::MainWindowControllerr() {
   setWindowTitle(QString::fromUtf8(Title));
   setObjectName(QStringLiteral("MainWindow"));
   resize(900, 620);
+  // Small enough for any screen, large enough for every page to show its
+  // texts whole.
+  setMinimumSize(520, 420);
   setCentralWidget(new ViewControllerDeviceSelection(this));
 }
 
 void MainWindowControllerr::closeEvent(QCloseEvent* event) {
-  // Without a menu bar that outlives its window, closing the main window
-  // ends the application.
+  // The page has the last word with its controller, before anything goes.
+  if (auto* page = qobject_cast<PageBase*>(centralWidget())) page->MainWindowWillClose();
   QMainWindow::closeEvent(event);
-  if (event->isAccepted()) QApplication::quit();
+  if (event->isAccepted()) emit Closed();
 }
 
 AppDelegate::AppDelegate() {
@@ -68,32 +62,42 @@ WinHelp* AppDelegate::HelpWindow() { return g_helpWindow.get(); }
 
 void AppDelegate::SetHelpWindow(std::unique_ptr<WinHelp> window) { g_helpWindow = std::move(window); }
 
-void AppDelegate::ShowWindowCentred(QWidget* window) {
-  if (auto* d = instance(); d != nullptr && d->mainWindowController() != nullptr) {
-    const QRect m = d->mainWindowController()->frameGeometry();
-    const QSize w = window->frameGeometry().size();
-    window->move(static_cast<int>(m.x() + m.width() * 0.5 - w.width() * 0.5),
-                 static_cast<int>(m.y() + m.height() * 0.5 - w.height() * 0.5));
-  }
-  window->show();
-  window->raise();
-  window->activateWindow();
-}
+void AppDelegate::ShowWindowCentred(QWidget* window) { ShowWindowCentredOnMain(window); }
 
 void AppDelegate::buildMenus() {
   auto* bar = mainWindowController_->menuBar();
+  auto item = [this](QMenu* menu, const char* name, const char* key, void (AppDelegate::*action)()) {
+    QAction* a = menu->addAction(Text(key), this, action);
+    a->setObjectName(QString::fromUtf8(name));
+    return a;
+  };
   auto* app = bar->addMenu(Text("tMenuApplication"));
-  app->addAction(Text("tMenuZelvaroWeb"), this, [this] { MenuItemZelvaroWebClick(); });
-  app->addAction(Text("tMenuUpdate"), this, [this] { MenuItemUpdateClick(); });
+  app->setObjectName(QStringLiteral("MenuApplication"));
+  MenuItemAbout = item(app, "MenuItemAbout", "tMenuAbout", &AppDelegate::MenuItemAboutClick);
+  MenuItemAbout->setMenuRole(QAction::AboutRole);
   app->addSeparator();
-  auto* quit = app->addAction(Text("tMenuQuit"), qApp, &QApplication::quit);
-  quit->setShortcut(QKeySequence::Quit);
+  MenuItemZelvaroWeb = item(app, "MenuItemZelvaroWeb", "tMenuZelvaroWeb", &AppDelegate::MenuItemZelvaroWebClick);
+  MenuItemUpdate = item(app, "MenuItemUpdate", "tMenuUpdate", &AppDelegate::MenuItemUpdateClick);
+  app->addSeparator();
+  MenuItemQuit = item(app, "MenuItemQuit", "tMenuQuit", &AppDelegate::MenuItemQuitClick);
+  MenuItemQuit->setShortcut(QKeySequence::Quit);
+  MenuItemQuit->setMenuRole(QAction::QuitRole);
   auto* window = bar->addMenu(Text("tMenuWindow"));
-  window->addAction(Text("tMenuMainWindow"), this, [this] { MenuItemNewClicked(); });
-  auto* help = bar->addMenu(Text("sHelp"));
-  auto* helpItem = help->addAction(Text("sHelp"), this, [this] { MenuItemHelpClick(); });
-  helpItem->setShortcut(QKeySequence::HelpContents);
-  help->addAction(Text("sManual"), this, [this] { MenuItemManualsClick(); });
+  window->setObjectName(QStringLiteral("MenuWindow"));
+  MenuItemWindow = item(window, "MenuItemWindow", "tMenuMainWindow", &AppDelegate::MenuItemNewClicked);
+  auto* help = bar->addMenu(Text("tMenuHelp"));
+  help->setObjectName(QStringLiteral("MenuHelp"));
+  MenuItemHelp = item(help, "MenuItemHelp", "tMenuHelpItem", &AppDelegate::MenuItemHelpClick);
+  MenuItemHelp->setShortcut(QKeySequence::HelpContents);
+  MenuItemManuals = item(help, "MenuItemManuals", "tMenuManuals", &AppDelegate::MenuItemManualsClick);
+}
+
+void AppDelegate::MenuItemAboutClick() {
+  AlertSpec about;
+  about.style = AlertSpec::Style::Informational;
+  about.message = QString::fromUtf8(MainWindowControllerr::Title);
+  about.informative = Text("sAboutVersion").arg(QStringLiteral(TRIMVANE_VERSION));
+  dialogs().ShowAlert(mainWindowController_.get(), about);
 }
 
 void AppDelegate::MenuItemZelvaroWebClick() {
@@ -116,7 +120,14 @@ void AppDelegate::MenuItemHelpClick() {
   ShowWindowCentred(HelpWindow());
 }
 
-void AppDelegate::MenuItemManualsClick() { OpenManuals(); }
+void AppDelegate::MenuItemManualsClick() { OpenManuals(mainWindowController_.get()); }
+
+void AppDelegate::MenuItemQuitClick() {
+  if (mainWindowController_->isVisible())
+    mainWindowController_->close();
+  else
+    QApplication::quit();
+}
 
 int RunApplication(int argc, char** argv, platform::HidBackend& hid, const QString& name,
                    const std::function<void(AppDelegate&)>& started) {
@@ -135,6 +146,7 @@ int RunApplication(int argc, char** argv, platform::HidBackend& hid, const QStri
   int rc = 0;
   {
     AppDelegate delegate;
+    QObject::connect(delegate.mainWindowController(), &MainWindowControllerr::Closed, &app, &QApplication::quit);
     if (started) started(delegate);
     delegate.mainWindowController()->show();
     rc = QApplication::exec();
@@ -148,14 +160,17 @@ int RunApplication(int argc, char** argv, platform::HidBackend& hid, const QStri
   return rc;
 }
 
-void OpenManuals() {
+void OpenManuals(QWidget* over) {
   const auto folder = platform::resourceDir() / "Manuals";
   std::error_code ec;
   if (std::filesystem::is_directory(folder, ec)) {
     platform::workspace().openFolder(folder);
     return;
   }
-  ShowAlert({Text("sManual"), Text("sManualsNotFound")});
+  AlertSpec alert;
+  alert.message = Text("sManual");
+  alert.informative = Text("sManualsNotFound");
+  dialogs().ShowAlert(over, alert);
 }
 
 }  // namespace trimvane

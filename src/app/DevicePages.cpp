@@ -1,13 +1,13 @@
 #include "app/DevicePages.h"
 
-#include <QPointer>
 #include <QVBoxLayout>
 
 #include "app/Shared.h"
 #include "app/Texts.h"
 #include "app/ViewControllerDeviceSelection.h"
 #include "link/EventKeys.h"
-#include "platform/MainLoop.h"
+#include "model/Models.h"
+#include "platform/qt/QtObserver.h"
 
 namespace trimvane {
 
@@ -23,12 +23,11 @@ const char* stateKey(ConnectionState s) {
 }
 }  // namespace
 
-DevicePageBase::DevicePageBase(Brix& device, const char* objectName) : CurrentDevice(device) {
-  setObjectName(QString::fromUtf8(objectName));
+DevicePageBase::DevicePageBase(Brix& device, const char* objectName)
+    : PageBase(objectName), CurrentDevice(device) {
   auto* layout = new QVBoxLayout(this);
   auto addLabel = [&](const char* name) {
-    auto* l = new QLabel(this);
-    l->setObjectName(QString::fromUtf8(name));
+    auto* l = MakeLabel(this, name);
     layout->addWidget(l);
     return l;
   };
@@ -37,19 +36,13 @@ DevicePageBase::DevicePageBase(Brix& device, const char* objectName) : CurrentDe
   LblConnectionState = addLabel("LblConnectionState");
   layout->addStretch(1);
   // The state may change on the USB thread (a removal): the page follows on
-  // the main queue.
-  platform::NotificationCenter::defaultCenter().addObserver(
-      this, EventKeys::ConnectionStateChanged,
-      [this](const platform::UserInfo&) {
-        platform::mainLoop().async([page = QPointer<DevicePageBase>(this)] {
-          if (page) page->Refresh();
-        });
-      });
+  // the main thread.
+  platform::Observe(this, EventKeys::ConnectionStateChanged, [this](const platform::UserInfo&) { Refresh(); });
   Refresh();
   CurrentDevice.Activate();
 }
 
-DevicePageBase::~DevicePageBase() { platform::NotificationCenter::defaultCenter().removeObserver(this); }
+DevicePageBase::~DevicePageBase() = default;
 
 void DevicePageBase::Refresh() {
   LblDeviceName->setText(QString::fromStdString(CurrentDevice.DeviceName()));
@@ -60,6 +53,17 @@ void DevicePageBase::Refresh() {
 ViewController::ViewController() : DevicePageBase(*Shared::CurrentDevice, "ViewControllerKelmID") {}
 
 ViewControllerVorn::ViewControllerVorn() : DevicePageBase(*Shared::CurrentDevice, "ViewControllerVornID") {}
+
+void ViewControllerVorn::MainWindowWillClose() {
+  auto* vorn = dynamic_cast<Vorn*>(&CurrentDevice);
+  if (vorn == nullptr || CurrentDevice.connectionState() != ConnectionState::connected ||
+      CurrentDevice.CurrentPreset() == nullptr)
+    return;
+  vorn->SendCloseCommand();
+  // Written now: the process may end as soon as the window has closed.
+  CurrentDevice.ProcessSendBuffer();
+  CurrentDevice.ProcessSendBuffer();
+}
 
 QWidget* InstantiatePage(const char* identifier) {
   if (std::string_view(identifier) == "ViewControllerKelmID") return new ViewController();

@@ -1,8 +1,8 @@
 #pragma once
 
 #include <QLabel>
-#include <QWidget>
 
+#include "app/WindowBase.h"
 #include "link/Brix.h"
 
 namespace trimvane {
@@ -10,7 +10,9 @@ namespace trimvane {
 // A device page: the chosen controller's name, serial number and connection
 // state. Loading it activates the device, which starts talking to its
 // controller.
-class DevicePageBase : public QWidget {
+class DevicePageBase : public PageBase {
+  Q_OBJECT
+
  public:
   ~DevicePageBase() override;
   Brix& CurrentDevice;
@@ -27,14 +29,21 @@ class DevicePageBase : public QWidget {
 
 // The first model's page.
 class ViewController final : public DevicePageBase {
+  Q_OBJECT
+
  public:
   ViewController();
 };
 
-// The second model's page.
+// The second model's page. When the main window closes while the controller
+// is connected and has a current preset, the page tells the controller that
+// the application is going, and writes that out before the window goes.
 class ViewControllerVorn final : public DevicePageBase {
+  Q_OBJECT
+
  public:
   ViewControllerVorn();
+  void MainWindowWillClose() override;
 };
 
 }  // namespace trimvane

@@ -81,13 +81,23 @@ void InfoButton::paintEvent(QPaintEvent*) {
 
 void InfoButton::buildPopover() {
   if (popover_ != nullptr) return;
-  // A popup closes by itself when the user clicks elsewhere.
-  popover_ = new QFrame(this, Qt::Popup);
+  // Opened by a click, the popover is a popup that closes when the user
+  // clicks elsewhere. Opened by hovering, it must not take the mouse: a popup
+  // grabs it, so the button would never learn that the pointer left. It is
+  // then a tool-tip window that the pointer passes through.
+  popover_ = new QFrame(this, showOnHover ? Qt::ToolTip | Qt::FramelessWindowHint : Qt::Popup);
   popover_->setObjectName(QStringLiteral("InfoPopover"));
+  popover_->setFrameShape(QFrame::StyledPanel);
+  if (showOnHover) {
+    popover_->setAttribute(Qt::WA_ShowWithoutActivating);
+    popover_->setAttribute(Qt::WA_TransparentForMouseEvents);
+  }
   auto* layout = new QHBoxLayout(popover_);
   layout->setContentsMargins(20, 20, 20, 20);
-  auto* label = new QLabel(content_, popover_);
+  auto* label = new QLabel(popover_);
   label->setObjectName(QStringLiteral("InfoText"));
+  label->setTextFormat(Qt::PlainText);
+  label->setText(content_);
   layout->addWidget(label);
   popover_->adjustSize();
 }

@@ -12,6 +12,8 @@ namespace trimvane {
 // The small circular help button beside a control: a click (or, where set,
 // hovering) shows its help text in a popup next to it.
 class InfoButton : public QWidget {
+  Q_OBJECT
+
  public:
   // The button is square: its side is the width it is given.
   explicit InfoButton(QWidget* parent = nullptr, int side = 20);

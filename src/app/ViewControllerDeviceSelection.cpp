@@ -2,8 +2,8 @@
 
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QMainWindow>
-#include <QPointer>
 #include <QVBoxLayout>
 #include <cstdio>
 
@@ -12,35 +12,27 @@
 #include "app/Texts.h"
 #include "app/WinHelp.h"
 #include "link/EventKeys.h"
-#include "platform/MainLoop.h"
 #include "platform/Settings.h"
 #include "platform/Workspace.h"
+#include "platform/qt/QtObserver.h"
 
 namespace trimvane {
-
-namespace {
-QLabel* label(QWidget* parent, const char* name) {
-  auto* l = new QLabel(parent);
-  l->setObjectName(QString::fromUtf8(name));
-  return l;
-}
-}  // namespace
 
 CellViewDevice::CellViewDevice(QWidget* parent) : QWidget(parent) {
   setObjectName(QStringLiteral("CellViewDevice"));
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(8, 4, 8, 4);
-  LblTitle = label(this, "LblTitle");
+  LblTitle = MakeLabel(this, "LblTitle");
   QFont f = LblTitle->font();
   f.setBold(true);
   LblTitle->setFont(f);
-  LblSerial = label(this, "LblSerial");
+  LblSerial = MakeLabel(this, "LblSerial");
   layout->addWidget(LblTitle);
   layout->addWidget(LblSerial);
 }
 
-ViewControllerDeviceSelection::ViewControllerDeviceSelection(QWidget* parent) : QWidget(parent) {
-  setObjectName(QStringLiteral("ViewControllerDeviceSelection"));
+ViewControllerDeviceSelection::ViewControllerDeviceSelection(QWidget* parent)
+    : PageBase("ViewControllerDeviceSelection", parent) {
   // The second model's object first: the order in which the two USB threads start.
   if (!Shared::DeviceVorn) Shared::DeviceVorn = std::make_shared<Vorn>();
   if (!Shared::DeviceKelm) Shared::DeviceKelm = std::make_shared<Kelm>();
@@ -48,7 +40,7 @@ ViewControllerDeviceSelection::ViewControllerDeviceSelection(QWidget* parent) : 
   devKelm = Shared::DeviceKelm.get();
 
   auto* layout = new QVBoxLayout(this);
-  LblSelectDevice = label(this, "LblSelectDevice");
+  LblSelectDevice = MakeLabel(this, "LblSelectDevice");
   QFont big = LblSelectDevice->font();
   big.setPointSizeF(big.pointSizeF() * 1.6);
   LblSelectDevice->setFont(big);
@@ -63,28 +55,31 @@ ViewControllerDeviceSelection::ViewControllerDeviceSelection(QWidget* parent) : 
   tableMain->setEditTriggers(QAbstractItemView::NoEditTriggers);
   connect(tableMain, &QTableWidget::cellClicked, this, [this](int row, int) { TableRowClicked(row); });
   connect(tableMain, &QTableWidget::cellDoubleClicked, this, [this](int row, int) { TableDoubleClick(row); });
+  tableMain->installEventFilter(this);
   layout->addWidget(tableMain, 1);
 
   StackViewNoDevFound = new QWidget(this);
   StackViewNoDevFound->setObjectName(QStringLiteral("StackViewNoDevFound"));
   auto* noDev = new QVBoxLayout(StackViewNoDevFound);
-  LblDeviceNotFound = label(StackViewNoDevFound, "LblDeviceNotFound");
-  LblMakeSureConnected = label(StackViewNoDevFound, "LblMakeSureConnected");
+  // Centred by the labels themselves: a wrapping label that the layout
+  // aligns gets only its one-line size hint and is cut to one line.
+  LblDeviceNotFound = MakeLabel(StackViewNoDevFound, "LblDeviceNotFound");
+  LblDeviceNotFound->setAlignment(Qt::AlignHCenter);
+  LblMakeSureConnected = MakeLabel(StackViewNoDevFound, "LblMakeSureConnected");
+  LblMakeSureConnected->setAlignment(Qt::AlignHCenter);
   LblMakeSureConnected->setWordWrap(true);
   PrBRingDisconnected = new QProgressBar(StackViewNoDevFound);
   PrBRingDisconnected->setObjectName(QStringLiteral("PrBRingDisconnected"));
   PrBRingDisconnected->setRange(0, 0);  // indeterminate: it turns while shown
   PrBRingDisconnected->setTextVisible(false);
-  noDev->addWidget(LblDeviceNotFound, 0, Qt::AlignHCenter);
-  noDev->addWidget(LblMakeSureConnected, 0, Qt::AlignHCenter);
+  noDev->addWidget(LblDeviceNotFound);
+  noDev->addWidget(LblMakeSureConnected);
   noDev->addWidget(PrBRingDisconnected);
   layout->addWidget(StackViewNoDevFound);
 
   auto* buttons = new QHBoxLayout();
-  BtnZelvaroWeb = new QPushButton(QStringLiteral("zelvaro"), this);
-  BtnZelvaroWeb->setObjectName(QStringLiteral("BtnZelvaroWeb"));
-  BtnHelp = new QPushButton(this);
-  BtnHelp->setObjectName(QStringLiteral("BtnHelp"));
+  BtnZelvaroWeb = MakeButton(this, "BtnZelvaroWeb", QStringLiteral("zelvaro"));
+  BtnHelp = MakeButton(this, "BtnHelp");
   connect(BtnZelvaroWeb, &QPushButton::clicked, this, [this] { BtnZelvaroWebClick(); });
   connect(BtnHelp, &QPushButton::clicked, this, [this] { BtnHelpClick(); });
   buttons->addWidget(BtnZelvaroWeb);
@@ -92,30 +87,40 @@ ViewControllerDeviceSelection::ViewControllerDeviceSelection(QWidget* parent) : 
   buttons->addWidget(BtnHelp);
   layout->addLayout(buttons);
 
+  // The texts are there before the first layout, so that it sizes them.
+  SetTexts();
   RefreshDeviceList();
   // Attach and removal come on the USB threads; the list is rebuilt on the
-  // main queue.
-  auto& center = platform::NotificationCenter::defaultCenter();
+  // main thread.
   for (const char* name : {EventKeys::DeviceAttached, EventKeys::DeviceRemoved})
-    center.addObserver(this, name, [this](const platform::UserInfo&) {
-      platform::mainLoop().async([page = QPointer<ViewControllerDeviceSelection>(this)] {
-        if (page) page->RefreshAndReload();
-      });
-    });
+    platform::Observe(this, name, [this](const platform::UserInfo&) { RefreshAndReload(); });
 }
 
-ViewControllerDeviceSelection::~ViewControllerDeviceSelection() {
-  platform::NotificationCenter::defaultCenter().removeObserver(this);
-}
+ViewControllerDeviceSelection::~ViewControllerDeviceSelection() = default;
 
-void ViewControllerDeviceSelection::showEvent(QShowEvent* event) {
-  QWidget::showEvent(event);
+void ViewControllerDeviceSelection::SetTexts() {
   BtnHelp->setText(Text("sHelp"));
   LblSelectDevice->setText(Text("tMainPageSelectDevice"));
   LblMakeSureConnected->setText(Text("tMainPageMakeSureConnection"));
   LblDeviceNotFound->setText(Text("tMainPageNoDeviceFound"));
+}
+
+void ViewControllerDeviceSelection::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  SetTexts();
   StackViewNoDevFound->setVisible(lsDevices && lsDevices->empty());
   reloadTable();
+}
+
+bool ViewControllerDeviceSelection::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == tableMain && event->type() == QEvent::KeyPress) {
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+      ChooseRow(tableMain->currentRow());
+      return true;
+    }
+  }
+  return PageBase::eventFilter(watched, event);
 }
 
 void ViewControllerDeviceSelection::RefreshDeviceList() {
@@ -173,13 +178,12 @@ void ViewControllerDeviceSelection::OpenKelmPage() { OpenDevicePage(*devVorn, *d
 void ViewControllerDeviceSelection::OpenVornPage() { OpenDevicePage(*devKelm, *devVorn, "ViewControllerVornID"); }
 
 void ViewControllerDeviceSelection::OpenDevicePage(Brix& other, Brix& chosen, const char* identifier) {
-  auto& center = platform::NotificationCenter::defaultCenter();
-  center.removeObserver(&other);
+  platform::NotificationCenter::defaultCenter().removeObserver(&other);
   other.Close();
   other.RemoveObservers();
   Shared::CurrentDevice = &chosen == Shared::DeviceKelm.get() ? std::static_pointer_cast<Brix>(Shared::DeviceKelm)
                                                              : std::static_pointer_cast<Brix>(Shared::DeviceVorn);
-  center.removeObserver(this);
+  platform::StopObserving(this);
   QWidget* page = InstantiatePage(identifier);
   // The page replaces this one in the main window, which deletes this page.
   if (auto* window = qobject_cast<QMainWindow*>(this->window()); window != nullptr && window->centralWidget() == this) {

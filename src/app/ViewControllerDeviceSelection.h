@@ -8,12 +8,15 @@
 #include <optional>
 #include <vector>
 
+#include "app/WindowBase.h"
 #include "model/Models.h"
 
 namespace trimvane {
 
 // One row of the selection list: a controller's name and serial number.
 class CellViewDevice : public QWidget {
+  Q_OBJECT
+
  public:
   explicit CellViewDevice(QWidget* parent = nullptr);
   QLabel* LblTitle;
@@ -23,7 +26,10 @@ class CellViewDevice : public QWidget {
 // The first content of the main window: the attached controllers, at most
 // one row per model. Choosing one stops the other model and shows the chosen
 // model's page for the rest of the process.
-class ViewControllerDeviceSelection : public QWidget {
+// Return or Enter opens the current row, as a click does.
+class ViewControllerDeviceSelection : public PageBase {
+  Q_OBJECT
+
  public:
   // Makes the two device objects of the process (the second model's first).
   explicit ViewControllerDeviceSelection(QWidget* parent = nullptr);
@@ -54,8 +60,10 @@ class ViewControllerDeviceSelection : public QWidget {
 
  protected:
   void showEvent(QShowEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  void SetTexts();
   void OpenDevicePage(Brix& other, Brix& chosen, const char* identifier);
   void reloadTable();
 };

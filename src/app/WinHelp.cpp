@@ -12,29 +12,21 @@
 namespace trimvane {
 
 namespace {
-template <typename W>
-W* named(QWidget* parent, const char* name, const QString& text = {}) {
-  auto* w = new W(text, parent);
-  w->setObjectName(QString::fromUtf8(name));
-  return w;
-}
 QLabel* heading(QWidget* parent, const char* name, const char* key) {
-  auto* l = named<QLabel>(parent, name, Text(key));
+  auto* l = MakeLabel(parent, name, Text(key));
   QFont f = l->font();
   f.setBold(true);
   l->setFont(f);
   return l;
 }
 QLabel* paragraph(QWidget* parent, const char* name, const char* key) {
-  auto* l = named<QLabel>(parent, name, Text(key));
+  auto* l = MakeLabel(parent, name, Text(key));
   l->setWordWrap(true);
   return l;
 }
 }  // namespace
 
-WinHelp::WinHelp() {
-  setObjectName(QStringLiteral("WinHelp"));
-  setWindowTitle(Text("sHelp"));
+WinHelp::WinHelp() : WindowBase("WinHelp", Text("sHelp")) {
   auto* layout = new QVBoxLayout(this);
   LblTitle = heading(this, "LblTitle", "sHelp");
   QFont f = LblTitle->font();
@@ -42,13 +34,13 @@ WinHelp::WinHelp() {
   LblTitle->setFont(f);
   LblHelpYoursTitle = heading(this, "LblHelpYoursTitle", "sHelpDlgHelpYourself");
   LblHelpYours = paragraph(this, "LblHelpYours", "sHelpDlgHelpYourselfText");
-  BtnManual = named<QPushButton>(this, "BtnManual", Text("sManual"));
+  BtnManual = MakeButton(this, "BtnManual", Text("sManual"));
   LblContactUsTitle = heading(this, "LblContactUsTitle", "sHelpDlgContactUs");
   LblContactUs = paragraph(this, "LblContactUs", "sHelpDlgContactUsText");
-  BtnContactUs = named<QPushButton>(this, "BtnContactUs", Text("sHelpDlgContactUs"));
+  BtnContactUs = MakeButton(this, "BtnContactUs", Text("sHelpDlgContactUs"));
   LblFeedbackTitle = heading(this, "LblFeedbackTitle", "sHelpDlgFeedbackBugs");
   LblFeedback = paragraph(this, "LblFeedback", "sHelpDlgFeedbackBugsText");
-  BtnZelvaroWeb = named<QPushButton>(this, "BtnZelvaroWeb", QStringLiteral("zelvaro"));
+  BtnZelvaroWeb = MakeButton(this, "BtnZelvaroWeb", QStringLiteral("zelvaro"));
   for (QWidget* w : std::initializer_list<QWidget*>{LblTitle, LblHelpYoursTitle, LblHelpYours, BtnManual,
                                                     LblContactUsTitle, LblContactUs, BtnContactUs, LblFeedbackTitle,
                                                     LblFeedback, BtnZelvaroWeb})
@@ -57,18 +49,15 @@ WinHelp::WinHelp() {
   connect(BtnContactUs, &QPushButton::clicked, this, [this] { BtnContactUsClick(); });
   connect(BtnZelvaroWeb, &QPushButton::clicked, this, [this] { BtnZelvaroWebClick(); });
   setFixedWidth(460);
-  adjustSize();
 }
 
-void WinHelp::BtnManualClick() { OpenManuals(); }
+void WinHelp::BtnManualClick() { OpenManuals(this); }
 
 void WinHelp::BtnContactUsClick() { platform::workspace().openUrl(platform::settings().text("web/ContactPage")); }
 
 void WinHelp::BtnZelvaroWebClick() { platform::workspace().openUrl(platform::settings().text("web/HomePage")); }
 
-WinConnectionHelp::WinConnectionHelp() {
-  setObjectName(QStringLiteral("WinConnectionHelp"));
-  setWindowTitle(Text("sConnectionHelp"));
+WinConnectionHelp::WinConnectionHelp() : WindowBase("WinConnectionHelp", Text("sConnectionHelp")) {
   auto* layout = new QVBoxLayout(this);
   LblTitle = heading(this, "LblTitle", "sConnectionHelp");
   LblPressToSimluate = paragraph(this, "LblPressToSimluate", "sConnectionHelpPressToSim");
@@ -77,7 +66,7 @@ WinConnectionHelp::WinConnectionHelp() {
   auto* grid = new QGridLayout();
   for (int k = 1; k <= 8; ++k) {
     const std::string name = "Btn" + std::to_string(k);
-    Btn[k - 1] = named<QPushButton>(this, name.c_str(), QString::number(k));
+    Btn[k - 1] = MakeButton(this, name.c_str(), QString::number(k));
     connect(Btn[k - 1], &QPushButton::clicked, this, [this, k] { BtnPress(k); });
     grid->addWidget(Btn[k - 1], (k - 1) / 4, (k - 1) % 4);
   }

@@ -2,12 +2,15 @@
 
 #include <QLabel>
 #include <QPushButton>
-#include <QWidget>
+
+#include "app/WindowBase.h"
 
 namespace trimvane {
 
 // Help: the manuals, the maker's contact page, feedback.
-class WinHelp : public QWidget {
+class WinHelp : public WindowBase {
+  Q_OBJECT
+
  public:
   WinHelp();
 
@@ -31,7 +34,9 @@ class Brix;
 
 // Connection help of the first model: eight buttons that make the controller
 // behave as if one of eight keys had been pressed.
-class WinConnectionHelp : public QWidget {
+class WinConnectionHelp : public WindowBase {
+  Q_OBJECT
+
  public:
   WinConnectionHelp();
 

@@ -35,24 +35,19 @@ UpdateCheckOptions UpdateCheckOptions::fromSettings() {
 WinUpdateSoftware::WinUpdateSoftware() : WinUpdateSoftware(UpdateCheckOptions::fromSettings()) {}
 
 WinUpdateSoftware::WinUpdateSoftware(UpdateCheckOptions options)
-    : options_(std::move(options)), network_(new QNetworkAccessManager(this)) {
-  setWindowTitle(QStringLiteral("Update"));
-
-  TxtCurrentVersion = new QLabel(this);
-  TxtCurrentVersion->setObjectName(QStringLiteral("TxtCurrentVersion"));
-  TxtStatus = new QLabel(this);
-  TxtStatus->setObjectName(QStringLiteral("TxtStatus"));
+    : WindowBase("WinUpdateSoftware", QStringLiteral("Update")),
+      options_(std::move(options)),
+      network_(new QNetworkAccessManager(this)) {
+  TxtCurrentVersion = MakeLabel(this, "TxtCurrentVersion");
+  TxtStatus = MakeLabel(this, "TxtStatus");
   TxtStatus->setWordWrap(true);
   PrBStatus = new QProgressBar(this);
   PrBStatus->setObjectName(QStringLiteral("PrBStatus"));
   PrBStatus->setTextVisible(false);
-  TxtNoInternet = new QLabel(Text("sSoftwareUpdateDlgNoInternet"), this);
-  TxtNoInternet->setObjectName(QStringLiteral("TxtNoInternet"));
+  TxtNoInternet = MakeLabel(this, "TxtNoInternet", Text("sSoftwareUpdateDlgNoInternet"));
   TxtNoInternet->setWordWrap(true);
-  BtnTryAgain = new QPushButton(Text("sSoftwareUpdateDlgCheckagain"), this);
-  BtnTryAgain->setObjectName(QStringLiteral("BtnTryAgain"));
-  BtnUpdate = new QPushButton(QStringLiteral("Download"), this);
-  BtnUpdate->setObjectName(QStringLiteral("BtnUpdate"));
+  BtnTryAgain = MakeButton(this, "BtnTryAgain", Text("sSoftwareUpdateDlgCheckagain"));
+  BtnUpdate = MakeButton(this, "BtnUpdate", QStringLiteral("Download"));
 
   auto* buttons = new QHBoxLayout;
   buttons->addStretch(1);
@@ -131,6 +126,8 @@ void WinUpdateSoftware::ParseReply(std::string_view body) {
       break;
   }
   StopProgress();
+  // A result replaces whatever an earlier check said.
+  TxtNoInternet->hide();
   BtnTryAgain->show();
   TxtStatus->show();
 }

@@ -4,7 +4,8 @@
 #include <QSslConfiguration>
 #include <QString>
 #include <QUrl>
-#include <QWidget>
+
+#include "app/WindowBase.h"
 
 #include <chrono>
 #include <string>
@@ -39,9 +40,12 @@ struct UpdateCheckOptions {
 
 // Update: asks the maker's update host for the newest version of this
 // application, compares it with our own and offers the download address.
-// The request lives and dies with the window: closing or destroying the
-// window, or trying again, cancels a pending one.
-class WinUpdateSoftware : public QWidget {
+// The request lives and dies with the window: destroying the window, or
+// trying again, cancels a pending one. A failure is stated once, in the
+// status, naming the host; the line below it only gives the advice.
+class WinUpdateSoftware : public WindowBase {
+  Q_OBJECT
+
  public:
   WinUpdateSoftware();
   explicit WinUpdateSoftware(UpdateCheckOptions options);

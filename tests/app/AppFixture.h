@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QPointer>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "QtTestSupport.h"
 #include "app/AppDelegate.h"
+#include "app/DialogService.h"
 #include "app/Shared.h"
 #include "platform/VirtualMainLoop.h"
 #include "platform/Workspace.h"
@@ -36,26 +39,51 @@ class RecordingWorkspace : public platform::Workspace {
   std::vector<std::filesystem::path> folders;
 };
 
+// Records every alert and file dialog the application asks for; the test
+// answers for the user through the recorded callbacks.
+class RecordingDialogs : public DialogService {
+ public:
+  struct AlertCall {
+    QPointer<QWidget> over;
+    AlertSpec alert;
+    AlertDone done;
+  };
+  struct FileCall {
+    bool save;
+    QPointer<QWidget> over;
+    FileDialogSpec spec;
+    FileDone done;
+  };
+  void ShowAlert(QWidget* over, const AlertSpec& alert, AlertDone done) override {
+    alerts.push_back({over, alert, std::move(done)});
+  }
+  void ChooseFileToOpen(QWidget* over, const FileDialogSpec& spec, FileDone done) override {
+    files.push_back({false, over, spec, std::move(done)});
+  }
+  void ChooseFileToSave(QWidget* over, const FileDialogSpec& spec, FileDone done) override {
+    files.push_back({true, over, spec, std::move(done)});
+  }
+  std::vector<AlertCall> alerts;
+  std::vector<FileCall> files;
+};
+
 // The application on the virtual clock, with a simulated controller of each
-// model that tests plug in, and alerts recorded instead of shown.
+// model that tests plug in, and alerts and file dialogs recorded instead of
+// shown.
 class AppFixture : public ::testing::Test {
  protected:
   AppFixture() {
     platform::setWorkspace(&workspace);
-    alerts().clear();
-    SetAlertPresenter([](const Alert& a) { alerts().push_back(a); });
+    setDialogService(&fakeDialogs);
     delegate = std::make_unique<AppDelegate>();
   }
   ~AppFixture() override {
     delegate.reset();
     Shared::Reset();
-    SetAlertPresenter(nullptr);
+    setDialogService(nullptr);
     platform::setWorkspace(nullptr);
   }
-  static std::vector<Alert>& alerts() {
-    static std::vector<Alert> list;
-    return list;
-  }
+  const std::vector<RecordingDialogs::AlertCall>& alerts() const { return fakeDialogs.alerts; }
 
   sim::SimPlatform sim{};
   platform::VirtualMainLoop& loop = sim.loop;
@@ -63,6 +91,7 @@ class AppFixture : public ::testing::Test {
   sim::SimController kelmCtl{sim::SimModel::Kelm()};
   sim::SimController vornCtl{sim::SimModel::Vorn()};
   RecordingWorkspace workspace;
+  RecordingDialogs fakeDialogs;
   std::unique_ptr<AppDelegate> delegate;
 };
 

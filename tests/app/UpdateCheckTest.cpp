@@ -394,6 +394,12 @@ TEST_F(UpdateWindowTest, EveryReplyEndsInAResultOrAFailureWithTryAgain) {
     EXPECT_EQ(w->PrBStatus->maximum(), 1) << "the busy indicator has stopped turning";
     EXPECT_EQ(w->TxtNoInternet->isVisible(), c.noInternet);
     EXPECT_EQ(w->BtnUpdate->isEnabled(), c.download);
+    if (c.noInternet) {
+      // The failure is said once, naming the host; the line below only advises.
+      const QString shown = w->TxtStatus->text() + "\n" + w->TxtNoInternet->text();
+      EXPECT_EQ(shown.count("127.0.0.1"), 1) << shown.toStdString();
+      EXPECT_LE(shown.count("reach"), 1) << shown.toStdString();
+    }
   }
 }
 

@@ -1,0 +1,90 @@
+#pragma once
+
+// The base of every window and page of the application.
+//
+// A new window (settings window, code editor, calibration, help...):
+//   class WinFoo : public WindowBase {
+//     Q_OBJECT
+//    public:
+//     WinFoo() : WindowBase("WinFoo", Text("sFoo")) {
+//       auto* layout = new QVBoxLayout(this);
+//       LblName = MakeLabel(this, "LblName");  // plain text: safe for controller and file text
+//       BtnSave = MakeButton(this, "BtnSave", Text("sSave"));
+//       platform::Observe(this, EventKeys::BankRead, [this](const platform::UserInfo& i) { ... });
+//     }
+//    protected:
+//     void WindowClosing() override { /* e.g. the discard command unless saved */ }
+//   };
+// Its owner keeps it (a std::unique_ptr) and calls ShowCentred(): the window is
+// laid out and sized, gets the main window as transient parent, is centred on
+// it and shown. The title-bar button, Esc, Ctrl+W and close() from code (the
+// page closing its settings window) all end in WindowClosing(), once per
+// showing, and then in the Closed() signal, by which the owner learns that
+// the window has gone. An owner closes a shown window before releasing it:
+// destroying it runs no hook. Alerts and file dialogs go through dialogs()
+// (app/DialogService.h) with the window as `over`; notifications through
+// platform::Observe (platform/qt/QtObserver.h) with the window as receiver.
+//
+// A page (the content of the main window) derives from PageBase and overrides
+// MainWindowWillClose() for what it must do before the main window closes.
+
+#include <QLabel>
+#include <QPushButton>
+#include <QString>
+#include <QWidget>
+
+namespace trimvane {
+
+// A label for text from outside (a controller, a file) or from the
+// localisation table: always plain text, so markup in a product string or a
+// file name is shown as the characters it is and never loads anything.
+QLabel* MakeLabel(QWidget* parent, const char* objectName, const QString& text = {});
+// A push button named after its outlet.
+QPushButton* MakeButton(QWidget* parent, const char* objectName, const QString& title = {});
+
+// The application's main window, or none (before the application has one).
+QWidget* ApplicationMainWindow();
+
+// Lays the window out and sizes it (unless it was sized or shown before),
+// makes the main window its transient parent, centres its frame on the main
+// window's frame (unclamped; shown where it is when there is no main window)
+// and shows it in front.
+void ShowWindowCentredOnMain(QWidget* window);
+
+class WindowBase : public QWidget {
+  Q_OBJECT
+
+ public:
+  // An auxiliary window with its outlet-style object name and its title.
+  WindowBase(const char* objectName, const QString& title);
+
+  void ShowCentred();
+
+ signals:
+  // After WindowClosing(), whatever closed the window.
+  void Closed();
+
+ protected:
+  // The one hook of every close path: the title-bar button, Esc, Ctrl+W and
+  // close() from code. Runs once per showing of the window.
+  virtual void WindowClosing() {}
+
+  void closeEvent(QCloseEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+
+ private:
+  bool shown_ = false;  // shown and not yet closed
+};
+
+class PageBase : public QWidget {
+  Q_OBJECT
+
+ public:
+  explicit PageBase(const char* objectName, QWidget* parent = nullptr);
+
+  // The main window is about to close (and the application to quit): the
+  // page's last word to its controller. Runs before anything else goes.
+  virtual void MainWindowWillClose() {}
+};
+
+}  // namespace trimvane
