@@ -12,6 +12,7 @@ packages=(
   libgmock-dev
   libbenchmark-dev
   libhidapi-dev
+  libudev-dev
   qt6-base-dev
   fonts-dejavu-core
 )

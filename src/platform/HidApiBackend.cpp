@@ -8,12 +8,18 @@
 #include <condition_variable>
 #include <cstdint>
 #include <cstdio>
+#include <map>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <string>
 #include <thread>
 #include <utility>
 #include <vector>
+
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
 
 namespace trimvane::platform {
 
@@ -66,17 +72,32 @@ void printLine(const std::string& line) {
   std::fputs(text.c_str(), stderr);
 }
 
+// Attempts to open a node before its failure is explained; the first
+// attempts follow each other quickly (HidApiTiming::openRetry).
+constexpr int kOpenAttemptsBeforeExplaining = 4;
+
+// The longest single sleep of an idle USB thread; it wakes earlier for an
+// event, a close or a due listing.
+constexpr milliseconds kLongestWait{60000};
+
 class HidApiManager final : public HidManager {
  public:
   HidApiManager(std::shared_ptr<detail::HidApiLibrary> library, int vendorId, int productId,
-                milliseconds pollInterval)
+                HidrawEventsFactory hidrawEvents, const HidApiTiming& timing)
       : library_(std::move(library)),
         api_(library_->api),
         vendorId_(static_cast<unsigned short>(vendorId)),
         productId_(static_cast<unsigned short>(productId)),
-        pollInterval_(std::max(pollInterval, milliseconds{1})) {}
+        hidrawEvents_(std::move(hidrawEvents)),
+        fallbackPoll_(std::max(timing.fallbackPoll, milliseconds{1})),
+        safetyPoll_(std::max(timing.safetyPoll, milliseconds{1})),
+        openRetry_(std::max(timing.openRetry, milliseconds{1})),
+        wakeFd_(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {}
 
-  ~HidApiManager() override { close(); }
+  ~HidApiManager() override {
+    close();
+    if (wakeFd_ >= 0) ::close(wakeFd_);
+  }
 
   HidApiManager(const HidApiManager&) = delete;
   HidApiManager& operator=(const HidApiManager&) = delete;
@@ -127,10 +148,7 @@ class HidApiManager final : public HidManager {
 
   void close() override {
     stop_.store(true);
-    {
-      std::lock_guard wake(wakeMutex_);
-    }
-    wakeCv_.notify_all();
+    wake();
     // From a callback on the USB thread itself: the loop ends as soon as the
     // callback returns and delivers nothing more.
     if (usbThreadId_.load() == std::this_thread::get_id()) return;
@@ -151,42 +169,92 @@ class HidApiManager final : public HidManager {
   // The body of the USB thread.
   void run() {
     usbThreadId_.store(std::this_thread::get_id());
+    // Listening starts before the first listing, so that a controller plugged
+    // in between is not missed.
+    std::unique_ptr<HidrawEvents> hidraw = hidrawEvents_ ? hidrawEvents_() : nullptr;
     std::array<unsigned char, kReportBufferSize> buffer{};
     auto nextPoll = Clock::now();
     while (!stop_.load()) {
       const auto now = Clock::now();
-      if (now >= nextPoll) {
-        pollBus();
-        nextPoll = now + pollInterval_;
+      const auto due = retryAt_ ? std::min(nextPoll, *retryAt_) : nextPoll;
+      if (now >= due) {
+        scanBus();
+        nextPoll = Clock::now() + (hidraw ? safetyPoll_ : fallbackPoll_);
         continue;
       }
-      if (!serving_) {
-        std::unique_lock wake(wakeMutex_);
-        wakeCv_.wait_until(wake, nextPoll, [this] { return stop_.load(); });
-        continue;
+      if (serving_) {
+        const int count = readReport(buffer, readTimeout(due - now));
+        if (count > 0) {
+          const auto length = std::min(static_cast<std::size_t>(count), buffer.size());
+          deliver([&] { events_->hidInputReport(std::span<const std::uint8_t>(buffer.data(), length)); });
+        } else if (count < 0) {
+          // Usually the controller was unplugged and the node is going away;
+          // one still on the bus is opened again after a short while.
+          releaseServed();
+          retryAt_ = Clock::now() + openRetry_;
+        }
+      } else {
+        waitFor(hidraw.get(), due - now);
       }
-      const int count = readReport(buffer, readTimeout(nextPoll - now));
-      if (count > 0) {
-        const auto length = std::min(static_cast<std::size_t>(count), buffer.size());
-        deliver([&] { events_->hidInputReport(std::span<const std::uint8_t>(buffer.data(), length)); });
-      } else if (count < 0) {
-        // Usually the controller was unplugged and the node is going away; a
-        // controller still on the bus is opened again on a later poll.
-        releaseServed();
-      }
+      if (hidraw && takeHidrawEvents(hidraw)) nextPoll = Clock::now();
     }
     closeHandle();
   }
 
-  // How long the next read may block: never past the next poll, and short
+  // Sleeps until a device event or a close comes, or the time is up.
+  void waitFor(const HidrawEvents* hidraw, Clock::duration time) const {
+    std::array<pollfd, 2> fds{};
+    nfds_t count = 0;
+    if (wakeFd_ >= 0) fds[count++] = pollfd{wakeFd_, POLLIN, 0};
+    if (hidraw != nullptr) fds[count++] = pollfd{hidraw->fd(), POLLIN, 0};
+    // Rounded up: a zero timeout would spin until the time is up. Without a
+    // wake descriptor a close is noticed within a short sleep.
+    auto timeout = std::clamp(std::chrono::ceil<milliseconds>(time), milliseconds{0}, kLongestWait);
+    if (wakeFd_ < 0) timeout = std::min(timeout, kIdleReadSlice);
+    // An interrupted or failed poll just ends the wait early.
+    ::poll(fds.data(), count, static_cast<int>(timeout.count()));
+  }
+
+  // Handles the device events that wait. Returns whether the bus should be
+  // listed now. A source that fails is dropped, and the slower of the two
+  // intervals takes over.
+  bool takeHidrawEvents(std::unique_ptr<HidrawEvents>& hidraw) {
+    pollfd fd{hidraw->fd(), POLLIN, 0};
+    if (::poll(&fd, 1, 0) <= 0) return false;
+    const std::vector<HidrawEvent> events = hidraw->take();
+    // An error with nothing to take (an overflow is reported as a lost
+    // event) would wake every poll() from now on.
+    if (events.empty() && (fd.revents & (POLLERR | POLLHUP | POLLNVAL)) != 0) {
+      printLine("trimvane: the device events stopped; looking for controllers every " +
+                std::to_string(fallbackPoll_.count()) + " ms instead");
+      hidraw.reset();
+      return true;
+    }
+    bool list = false;
+    for (const HidrawEvent& event : events) {
+      // A node that comes anew, or whose access rights changed, gets a fresh
+      // round of quick attempts.
+      openFailures_.erase(event.devnode);
+      if (event.action == HidrawEvent::Action::Removed) {
+        if (serving_ && event.devnode == served_.path) {
+          releaseServed();
+          list = true;  // another controller may be waiting
+        }
+      } else if (!serving_ || event.devnode.empty()) {
+        list = true;
+      }
+    }
+    return list;
+  }
+
+  // How long the next read may block: never past the next listing, and short
   // enough that a waiting write is not held up for long.
-  int readTimeout(Clock::duration untilPoll) const {
+  int readTimeout(Clock::duration untilDue) const {
     const auto sinceWrite = Clock::now().time_since_epoch() - Clock::duration(lastWrite_.load());
     const milliseconds slice = sinceWrite < kBusyWindow ? kBusyReadSlice : kIdleReadSlice;
-    // Rounded up: a zero timeout would spin until the poll is due.
-    const auto untilPollMs = std::chrono::ceil<milliseconds>(untilPoll);
-    const auto timeout = std::clamp(untilPollMs, milliseconds{0}, std::min(slice, pollInterval_));
-    return static_cast<int>(timeout.count());
+    // Rounded up: a zero timeout would spin until the listing is due.
+    const auto untilDueMs = std::chrono::ceil<milliseconds>(untilDue);
+    return static_cast<int>(std::clamp(untilDueMs, milliseconds{0}, slice).count());
   }
 
   int readReport(std::array<unsigned char, kReportBufferSize>& buffer, int timeoutMs) {
@@ -198,9 +266,10 @@ class HidApiManager final : public HidManager {
     return api_.readTimeout(handle_, buffer.data(), buffer.size(), timeoutMs);
   }
 
-  // Enumerates the matching controllers; keeps the one served while it is
+  // Lists the matching controllers; keeps the one served while it is
   // present, or else takes the first one that opens.
-  void pollBus() {
+  void scanBus() {
+    retryAt_.reset();
     std::vector<HidDeviceInfo> found;
     {
       std::lock_guard global(library_->globalMutex);
@@ -216,12 +285,14 @@ class HidApiManager final : public HidManager {
       }
       if (devices != nullptr) api_.freeEnumeration(devices);
     }
+    const auto listed = [&](const std::string& path) {
+      return std::any_of(found.begin(), found.end(), [&](const HidDeviceInfo& c) { return c.path == path; });
+    };
+    std::erase_if(openFailures_, [&](const auto& entry) { return !listed(entry.first); });
 
     if (serving_) {
-      const bool present =
-          std::any_of(found.begin(), found.end(), [&](const HidDeviceInfo& c) { return c.path == served_.path; });
-      if (!present) releaseServed();
-      return;
+      if (listed(served_.path)) return;
+      releaseServed();
     }
 
     for (const HidDeviceInfo& candidate : found) {
@@ -234,9 +305,10 @@ class HidApiManager final : public HidManager {
         if (handle == nullptr && api_.error) reason = toUtf8(api_.error(nullptr));
       }
       if (handle == nullptr) {
-        explainOpenFailure(candidate.path, reason);
+        openFailed(candidate.path, reason);
         continue;
       }
+      openFailures_.erase(candidate.path);
       {
         std::lock_guard lock(handleMutex_);
         handle_ = handle;
@@ -244,15 +316,23 @@ class HidApiManager final : public HidManager {
       }
       served_ = candidate;
       serving_ = true;
+      retryAt_.reset();
       deliver([&] { events_->hidDeviceMatched(served_); });
       return;
     }
   }
 
-  // Right after plug-in the node may not be accessible yet; without the udev
-  // rule it never is. Either way the open is retried every poll, so say it
-  // once per node.
-  void explainOpenFailure(const std::string& path, const std::string& reason) {
+  // Right after plug-in the node may not be accessible yet, so it is tried
+  // again soon, a few times. Without the udev rule it never is: after those
+  // attempts it is tried only with each listing, and the failure is
+  // explained, once per node.
+  void openFailed(const std::string& path, const std::string& reason) {
+    const int failures = ++openFailures_[path];
+    if (failures < kOpenAttemptsBeforeExplaining) {
+      const auto retry = Clock::now() + openRetry_;
+      if (!retryAt_ || retry < *retryAt_) retryAt_ = retry;
+      return;
+    }
     if (!explained_.insert(path).second) return;
     printLine("trimvane: cannot open the controller at " + path +
               (reason.empty() ? std::string() : " (" + reason + ")") +
@@ -281,6 +361,13 @@ class HidApiManager final : public HidManager {
     servedPath_.clear();
   }
 
+  void wake() const {
+    if (wakeFd_ < 0) return;
+    const std::uint64_t one = 1;
+    // Fails only when the counter is full, and then it wakes anyway.
+    if (::write(wakeFd_, &one, sizeof one) < 0) return;
+  }
+
   // Callbacks run without any lock held: they may write.
   template <typename Call>
   void deliver(Call&& call) {
@@ -291,7 +378,10 @@ class HidApiManager final : public HidManager {
   const HidApiTable& api_;
   const unsigned short vendorId_;
   const unsigned short productId_;
-  const milliseconds pollInterval_;
+  const HidrawEventsFactory hidrawEvents_;
+  const milliseconds fallbackPoll_;
+  const milliseconds safetyPoll_;
+  const milliseconds openRetry_;
 
   // Start and close.
   std::mutex lifeMutex_;
@@ -301,8 +391,8 @@ class HidApiManager final : public HidManager {
   bool closed_ = false;
   std::atomic<std::thread::id> usbThreadId_{};
   std::atomic<bool> stop_{false};
-  std::mutex wakeMutex_;
-  std::condition_variable wakeCv_;
+  // Readable once close() was called; wakes the USB thread from its poll().
+  const int wakeFd_;
 
   // The open handle; the USB thread alone opens, reads and closes it, writes
   // come from any thread.
@@ -317,6 +407,8 @@ class HidApiManager final : public HidManager {
   HidManagerEvents* events_ = nullptr;
   bool serving_ = false;
   HidDeviceInfo served_;
+  std::map<std::string, int> openFailures_;  // consecutive failed opens per node
+  std::optional<Clock::time_point> retryAt_;
   std::set<std::string> explained_;
 };
 
@@ -340,8 +432,8 @@ HidApiTable realHidApi() {
   return t;
 }
 
-HidApiBackend::HidApiBackend(HidApiTable api, std::chrono::milliseconds pollInterval)
-    : library_(std::make_shared<detail::HidApiLibrary>(std::move(api))), pollInterval_(pollInterval) {
+HidApiBackend::HidApiBackend(HidApiTable api, HidrawEventsFactory events, HidApiTiming timing)
+    : library_(std::make_shared<detail::HidApiLibrary>(std::move(api))), events_(std::move(events)), timing_(timing) {
   std::lock_guard global(library_->globalMutex);
   if (library_->api.init() < 0) {
     std::string reason = library_->api.error ? toUtf8(library_->api.error(nullptr)) : std::string();
@@ -352,7 +444,7 @@ HidApiBackend::HidApiBackend(HidApiTable api, std::chrono::milliseconds pollInte
 HidApiBackend::~HidApiBackend() = default;
 
 std::unique_ptr<HidManager> HidApiBackend::createManager(int vendorId, int productId) {
-  return std::make_unique<HidApiManager>(library_, vendorId, productId, pollInterval_);
+  return std::make_unique<HidApiManager>(library_, vendorId, productId, events_, timing_);
 }
 
 }  // namespace trimvane::platform

@@ -8,6 +8,7 @@
 #include <hidapi/hidapi.h>
 
 #include "platform/Hid.h"
+#include "platform/UdevMonitor.h"
 
 namespace trimvane::platform {
 
@@ -36,10 +37,30 @@ namespace detail {
 struct HidApiLibrary;
 }
 
+// How often a USB thread looks at the bus on its own, and how soon it tries
+// again to open a node it could not open.
+struct HidApiTiming {
+  // Where no device events come (no udev), listing the bus is the only way
+  // to see a controller come and go.
+  std::chrono::milliseconds fallbackPoll{250};
+  // With device events, a listing only in case an event was missed.
+  std::chrono::milliseconds safetyPoll{5000};
+  // A node's access rights are applied a moment after it appears: the next
+  // attempt to open it comes this soon, a few times, before the failure is
+  // explained.
+  std::chrono::milliseconds openRetry{40};
+};
+
+// Makes the source of hidraw device events of one USB thread, on that
+// thread; null where there is none.
+using HidrawEventsFactory = std::function<std::unique_ptr<HidrawEvents>()>;
+
 // The USB HID backend of the process, over hidapi. Each manager it makes runs
-// a USB thread of its own that looks for its controllers on the bus every
-// poll interval, serves one of them at a time and reads its input reports in
-// between.
+// a USB thread of its own that learns of hidraw nodes coming and going from
+// the device events (udev) and lists the matching controllers on the bus when
+// one comes, or every poll interval where there are no events; it serves one
+// controller at a time and reads its input reports in between. Idle, the
+// thread sleeps in poll() until an event, a close or the next poll is due.
 //
 // hidapi is not thread-safe: its hidraw code keeps the last error of a device
 // in the device and the last error of the library in a global, and rewrites
@@ -49,11 +70,9 @@ struct HidApiLibrary;
 // of its managers.
 class HidApiBackend : public HidBackend {
  public:
-  static constexpr std::chrono::milliseconds kDefaultPollInterval{250};
-
   // Calls the table's init once.
-  explicit HidApiBackend(HidApiTable api = realHidApi(),
-                         std::chrono::milliseconds pollInterval = kDefaultPollInterval);
+  explicit HidApiBackend(HidApiTable api = realHidApi(), HidrawEventsFactory events = openUdevHidrawEvents,
+                         HidApiTiming timing = {});
   ~HidApiBackend() override;
 
   HidApiBackend(const HidApiBackend&) = delete;
@@ -64,7 +83,8 @@ class HidApiBackend : public HidBackend {
 
  private:
   std::shared_ptr<detail::HidApiLibrary> library_;
-  std::chrono::milliseconds pollInterval_;
+  HidrawEventsFactory events_;
+  HidApiTiming timing_;
 };
 
 }  // namespace trimvane::platform

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <chrono>
 #include <cctype>
+#include <cerrno>
 #include <condition_variable>
 #include <cstring>
 #include <cwchar>
@@ -21,7 +22,11 @@
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
+
+#include <sys/eventfd.h>
+#include <unistd.h>
 
 namespace trimvane::platform {
 namespace {
@@ -362,6 +367,7 @@ struct Event {
   Kind kind;
   HidDeviceInfo info{};
   Bytes data{};
+  std::chrono::steady_clock::time_point at = std::chrono::steady_clock::now();
 };
 
 class Recorder : public HidManagerEvents {
@@ -401,9 +407,73 @@ class Recorder : public HidManagerEvents {
   std::vector<Event> events_;
 };
 
-// One backend over a fake bus, with one manager for the first model.
+// Device events of a simulated udev: a test announces a node coming or going,
+// and the USB thread wakes in poll() on the source's descriptor as it would
+// on udev's socket.
+class FakeUdev {
+ public:
+  FakeUdev() : fd_(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {
+    if (fd_ < 0) throw std::runtime_error("eventfd");
+  }
+  ~FakeUdev() { ::close(fd_); }
+  FakeUdev(const FakeUdev&) = delete;
+  FakeUdev& operator=(const FakeUdev&) = delete;
+
+  void announce(HidrawEvent::Action action, const std::string& devnode) {
+    {
+      std::lock_guard lock(mutex_);
+      pending_.push_back({action, devnode});
+      announcedAt_ = std::chrono::steady_clock::now();
+    }
+    const std::uint64_t one = 1;
+    if (::write(fd_, &one, sizeof one) != sizeof one) throw std::runtime_error("eventfd write");
+  }
+  void added(const std::string& devnode) { announce(HidrawEvent::Action::Added, devnode); }
+  void removed(const std::string& devnode) { announce(HidrawEvent::Action::Removed, devnode); }
+  std::chrono::steady_clock::time_point announcedAt() const {
+    std::lock_guard lock(mutex_);
+    return announcedAt_;
+  }
+
+  // What a backend gets from its factory.
+  HidrawEventsFactory factory() {
+    return [this] { return std::make_unique<Source>(*this); };
+  }
+
+ private:
+  class Source : public HidrawEvents {
+   public:
+    explicit Source(FakeUdev& udev) : udev_(udev) {}
+    int fd() const override { return udev_.fd_; }
+    std::vector<HidrawEvent> take() override {
+      std::uint64_t count = 0;
+      if (::read(udev_.fd_, &count, sizeof count) < 0 && errno != EAGAIN) throw std::runtime_error("eventfd read");
+      std::lock_guard lock(udev_.mutex_);
+      return std::exchange(udev_.pending_, {});
+    }
+
+   private:
+    FakeUdev& udev_;
+  };
+
+  const int fd_;
+  mutable std::mutex mutex_;
+  std::vector<HidrawEvent> pending_;
+  std::chrono::steady_clock::time_point announcedAt_{};
+};
+
+// No udev: the backend lists the bus every poll interval.
+HidrawEventsFactory noUdev() {
+  return [] { return std::unique_ptr<HidrawEvents>(); };
+}
+
+// One backend over a fake bus, with one manager for the first model. Without
+// udev, the bus is listed every `poll`.
 struct Rig {
-  explicit Rig(std::chrono::milliseconds poll = 5ms) : backend(bus.table(), poll) {}
+  explicit Rig(std::chrono::milliseconds poll = 5ms) : backend(bus.table(), noUdev(), HidApiTiming{poll, 60s, 40ms}) {}
+  // With udev's events; the safety listing never comes within a test, so
+  // only the events can find a controller.
+  Rig(FakeUdev& udev, HidApiTiming timing) : backend(bus.table(), udev.factory(), timing) {}
   ~Rig() {
     manager->close();
     EXPECT_EQ(bus.faults(), "");
@@ -600,6 +670,159 @@ TEST(HidApiBackend, OpenFailureIsExplainedOnceAndRetriedUntilItSucceeds) {
   EXPECT_NE(err.find("udevadm control --reload"), std::string::npos) << err;
   EXPECT_NE(err.find("udevadm trigger"), std::string::npos) << err;
   EXPECT_EQ(rig.events.events()[0].info.path, "/dev/hidraw4");
+}
+
+TEST(HidApiBackendUdev, AnAddedNodeIsListedAtOnceAndOnlyAMatchingOneTaken) {
+  FakeUdev udev;
+  // Were the fallback interval used despite the events, the listings would
+  // outnumber the events.
+  Rig rig(udev, HidApiTiming{1ms, 60s, 40ms});
+  rig.manager->start(&rig.events);
+  ASSERT_TRUE(eventually([&] { return rig.bus.enumerations() == 1; }));
+
+  rig.bus.plug("/dev/hidraw1", kVendor, kVorn);  // the other model
+  udev.added("/dev/hidraw1");
+  ASSERT_TRUE(eventually([&] { return rig.bus.enumerations() == 2; }));
+  rig.bus.plug("/dev/hidraw2", kVendor, kKelm);
+  udev.added("/dev/hidraw2");
+  ASSERT_TRUE(rig.eventCount(1));
+  const Event matched = rig.events.events()[0];
+  EXPECT_EQ(matched.kind, Event::Kind::Matched);
+  EXPECT_EQ(matched.info.path, "/dev/hidraw2");
+  EXPECT_LT(matched.at - udev.announcedAt(), 1s);
+  EXPECT_EQ(rig.bus.enumerations(), 3);
+  EXPECT_EQ(rig.bus.openAttempts("/dev/hidraw1"), 0);
+
+  // An event lost (the socket overflowed): a listing notices the controller
+  // that went away meanwhile.
+  rig.bus.unplug("/dev/hidraw2");
+  udev.added("");
+  ASSERT_TRUE(rig.eventCount(2));
+  EXPECT_EQ(rig.events.events()[1].kind, Event::Kind::Removed);
+
+  // Idle in poll() with the next listing a minute away, it still closes at once.
+  const auto begin = std::chrono::steady_clock::now();
+  rig.manager->close();
+  EXPECT_LT(std::chrono::steady_clock::now() - begin, 500ms);
+}
+
+TEST(HidApiBackendUdev, ARemovedNodeIsReleasedAndAWaitingControllerTaken) {
+  FakeUdev udev;
+  Rig rig(udev, HidApiTiming{1ms, 60s, 40ms});
+  rig.bus.plug("/dev/hidraw1", kVendor, kKelm, L"Z1", L"first");
+  rig.bus.plug("/dev/hidraw2", kVendor, kKelm, L"Z2", L"second");
+  rig.manager->start(&rig.events);
+  ASSERT_TRUE(rig.eventCount(1));
+  EXPECT_EQ(rig.events.events()[0].info.path, "/dev/hidraw1");
+
+  udev.removed("/dev/hidraw7");  // not the one served
+  // The fake node goes quiet rather than failing its reads: only the event
+  // tells that it is gone.
+  rig.bus.unplug("/dev/hidraw1");
+  udev.removed("/dev/hidraw1");
+  ASSERT_TRUE(rig.eventCount(3)) << paths(rig.events.events());
+  const auto events = rig.events.events();
+  EXPECT_EQ(events[1].kind, Event::Kind::Removed);
+  EXPECT_EQ(events[1].info.path, "/dev/hidraw1");
+  EXPECT_EQ(events[1].info.serialNumber, "Z1");
+  EXPECT_EQ(events[2].kind, Event::Kind::Matched);
+  EXPECT_EQ(events[2].info.path, "/dev/hidraw2");
+  EXPECT_FALSE(rig.bus.isOpen("/dev/hidraw1"));
+  EXPECT_EQ(rig.bus.enumerations(), 2);
+}
+
+TEST(HidApiBackendUdev, ANodeNotYetAccessibleIsRetriedQuicklyAndExplainedOnlyIfItStaysSo) {
+  FakeUdev udev;
+  // The shipped timing: the access rights of a new node follow it closely.
+  Rig rig(udev, HidApiTiming{});
+  rig.manager->start(&rig.events);
+  ASSERT_TRUE(eventually([&] { return rig.bus.enumerations() == 1; }));
+
+  rig.bus.plug("/dev/hidraw3", kVendor, kKelm);
+  rig.bus.failOpens("/dev/hidraw3", 2);
+  testing::internal::CaptureStderr();
+  udev.added("/dev/hidraw3");
+  const bool matched = rig.eventCount(1);
+  std::string err = testing::internal::GetCapturedStderr();
+  ASSERT_TRUE(matched);
+  EXPECT_EQ(rig.bus.openAttempts("/dev/hidraw3"), 3);
+  EXPECT_EQ(err, "");
+  // Two retries well within 100 ms each, with room for a loaded machine;
+  // waiting for a listing instead would take seconds.
+  EXPECT_LT(rig.events.events()[0].at - udev.announcedAt(), 400ms);
+
+  // Unplugged and plugged in again, the node never becomes accessible: it
+  // is explained once, also after a further event (as `udevadm trigger`
+  // sends) and its round of quick attempts.
+  rig.bus.unplug("/dev/hidraw3");
+  udev.removed("/dev/hidraw3");
+  ASSERT_TRUE(rig.eventCount(2));
+  rig.bus.plug("/dev/hidraw3", kVendor, kKelm);
+  rig.bus.failOpens("/dev/hidraw3", 1000);
+  testing::internal::CaptureStderr();
+  udev.added("/dev/hidraw3");
+  const bool explained = eventually([&] { return rig.bus.openAttempts("/dev/hidraw3") == 3 + 4; });
+  udev.added("/dev/hidraw3");
+  const bool retried = eventually([&] { return rig.bus.openAttempts("/dev/hidraw3") == 3 + 8; });
+  rig.manager->close();
+  err = testing::internal::GetCapturedStderr();
+  ASSERT_TRUE(explained);
+  ASSERT_TRUE(retried);
+  EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+  EXPECT_NE(err.find("/dev/hidraw3"), std::string::npos) << err;
+  EXPECT_NE(err.find("70-trimvane.rules"), std::string::npos) << err;
+  EXPECT_EQ(rig.events.size(), 2u);
+}
+
+// Where no device events come, or their source fails, the bus is listed
+// every fallback interval.
+TEST(HidApiBackendUdev, WithoutUsableEventsTheBusIsListedEveryFallbackInterval) {
+  // A source whose descriptor reports a hang-up and yields nothing, as a
+  // broken socket would: left in place it would wake every poll().
+  class BrokenSource : public HidrawEvents {
+   public:
+    BrokenSource() {
+      int ends[2];
+      if (::pipe(ends) != 0) throw std::runtime_error("pipe");
+      ::close(ends[1]);
+      fd_ = ends[0];
+    }
+    ~BrokenSource() override { ::close(fd_); }
+    BrokenSource(const BrokenSource&) = delete;
+    BrokenSource& operator=(const BrokenSource&) = delete;
+    int fd() const override { return fd_; }
+    std::vector<HidrawEvent> take() override { return {}; }
+
+   private:
+    int fd_ = -1;
+  };
+  struct Case {
+    const char* name;
+    HidrawEventsFactory factory;
+    std::size_t messageLines;
+  };
+  const Case cases[] = {
+      {"no udev", noUdev(), 0},
+      {"failing source", [] { return std::make_unique<BrokenSource>(); }, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FakeBus bus;
+    HidApiBackend backend(bus.table(), c.factory, HidApiTiming{5ms, 60s, 40ms});
+    auto manager = backend.createManager(kVendor, kKelm);
+    Recorder events;
+    testing::internal::CaptureStderr();
+    manager->start(&events);
+    const bool polled = eventually([&] { return bus.enumerations() >= 3; });
+    bus.plug("/dev/hidraw1", kVendor, kKelm);
+    const bool found = eventually([&] { return events.size() == 1; });
+    manager->close();
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(polled);
+    EXPECT_TRUE(found);
+    EXPECT_EQ(static_cast<std::size_t>(std::count(err.begin(), err.end(), '\n')), c.messageLines) << err;
+    EXPECT_EQ(bus.faults(), "");
+  }
 }
 
 TEST(HidApiBackend, CloseStopsEventsAndReleasesTheController) {
