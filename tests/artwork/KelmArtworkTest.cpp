@@ -10,7 +10,6 @@
 #include <numbers>
 #include <vector>
 
-#include "QtTestSupport.h"
 #include "artwork/ArtworkTestSupport.h"
 #include "artwork/KelmBack.h"
 #include "artwork/KelmBackStatic.h"
@@ -22,9 +21,6 @@ using trimvane::KelmPanel;
 using trimvane::test::canvasImage;
 using trimvane::test::near;
 using trimvane::test::rgbF;
-
-[[maybe_unused]] static auto* const kApp =
-    testing::AddGlobalTestEnvironment(new trimvane::test::QtApplicationEnvironment<QGuiApplication>);
 
 namespace {
 

@@ -17,6 +17,8 @@ using trimvane::test::canvasImage;
 using trimvane::test::near;
 using trimvane::test::pixelAt;
 
+// The program's one application object (for the legend face), shared by all
+// the artwork tests.
 [[maybe_unused]] static auto* const kApp =
     testing::AddGlobalTestEnvironment(new trimvane::test::QtApplicationEnvironment<QGuiApplication>);
 
