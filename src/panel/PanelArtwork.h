@@ -11,17 +11,22 @@ namespace trimvane {
 // its background), then the live layer, which reads the model's panel state
 // (panel/PanelState.h).
 //
-// The painter is in the view's own coordinates with the origin at its
-// bottom-left corner and y growing upwards. Each layer saves the painter's
-// state, translates by (offsetX, offsetY), scales by (scaleX, scaleY), draws
-// in the model's design coordinates and restores the state, so that design
-// point (x, y) lands at view point (offsetX + x * scaleX, offsetY + y * scaleY).
-// With flag true the static layer fills the design canvas with the panel's
-// colour first.
+// The painter is in the view's own coordinates (Qt's: origin at the top-left
+// corner, y down). Each layer puts the design rectangle of its model onto the
+// painter rectangle (offsetX, offsetY, designWidth * scaleX,
+// designHeight * scaleY) with the design's y turned upwards inside it, so
+// design point (x, y) lands at (offsetX + x * scaleX,
+// offsetY + (designHeight - y) * scaleY), and leaves the painter's state as
+// it found it. The view centres the picture, so offsetY is also the margin
+// under it: the same place as offsetY measured upwards from the bottom.
+// With flag true the static layer fills the design rectangle with the
+// panel's colour first.
 //
 // The models' drawings plug in here, for example
-//   view.SetArtwork({&KelmBackStatic::Draw, &KelmBack::Draw});
-// where both are free functions or static members with these signatures.
+//   view.SetArtwork({&KelmBackStatic::Draw,
+//                    [](QPainter& p, double sx, double sy, double ox, double oy) {
+//                      KelmBack::Draw(p, KelmPanel{}, sx, sy, ox, oy);
+//                    }});
 struct PanelArtwork {
   std::function<void(QPainter& painter, bool flag, double scaleX, double scaleY, double offsetX, double offsetY)>
       DrawStatic;

@@ -51,9 +51,6 @@ void PanelView::Paint(QPainter& painter) {
   painter.fillRect(QRectF(0, 0, w, h), model_.Background);
   painter.save();
   painter.setRenderHint(QPainter::Antialiasing);
-  // The layers draw with y upwards from the bottom-left corner.
-  painter.translate(0, h);
-  painter.scale(1, -1);
   if (artwork_.DrawStatic) artwork_.DrawStatic(painter, false, drawScale_, drawScale_, drawOffsetX_, drawOffsetY_);
   if (artwork_.DrawLive) artwork_.DrawLive(painter, drawScale_, drawScale_, drawOffsetX_, drawOffsetY_);
   painter.restore();
@@ -156,9 +153,13 @@ const QColor kCapTouched(255, 170, 40);
 // Half of the travel of a cap's bottom edge around the centre line.
 constexpr double kHalfTravel = 2048 / kRawStepsPerDesignUnit;
 
-void Place(QPainter& p, double scaleX, double scaleY, double offsetX, double offsetY) {
+// Design coordinates: the design rectangle on the painter rectangle at the
+// offsets, y upwards inside it.
+void Place(QPainter& p, const PanelModel& m, double scaleX, double scaleY, double offsetX, double offsetY) {
   p.translate(offsetX, offsetY);
   p.scale(scaleX, scaleY);
+  p.translate(0, m.DesignHeight);
+  p.scale(1, -1);
 }
 
 }  // namespace
@@ -168,7 +169,7 @@ PanelArtwork OutlineArtwork(const PanelModel& model) {
   PanelArtwork art;
   art.DrawStatic = [m](QPainter& p, bool flag, double sx, double sy, double ox, double oy) {
     p.save();
-    Place(p, sx, sy, ox, oy);
+    Place(p, *m, sx, sy, ox, oy);
     if (flag) p.fillRect(QRectF(0, 0, m->DesignWidth, m->DesignHeight), m->Background);
     QPen pen(kOutline, 1.0);
     p.setBrush(Qt::NoBrush);
@@ -186,7 +187,7 @@ PanelArtwork OutlineArtwork(const PanelModel& model) {
   };
   art.DrawLive = [m](QPainter& p, double sx, double sy, double ox, double oy) {
     p.save();
-    Place(p, sx, sy, ox, oy);
+    Place(p, *m, sx, sy, ox, oy);
     p.setPen(Qt::NoPen);
     for (const VectorElementPtr& e : m->Elements()) {
       const bool* lit = m->Flag(e->StringID);

@@ -70,7 +70,8 @@ class PanelView : public QWidget {
 
   // The transform of the latest paint (scale 1 and no offset before the
   // first): design point (x, y) is at (DrawOffsetX + x * DrawScale,
-  // DrawOffsetY + y * DrawScale) measured from the bottom-left corner, y up.
+  // DrawOffsetY + y * DrawScale) measured from the view's bottom-left
+  // corner, y up.
   double DrawScale() const { return drawScale_; }
   double DrawOffsetX() const { return drawOffsetX_; }
   double DrawOffsetY() const { return drawOffsetY_; }

@@ -332,19 +332,35 @@ TEST_F(PanelViewTest, TheViewIsRedrawnFromTheStateAfterEveryChange) {
 TEST_F(PanelViewTest, TheArtworkIsCalledWithTheViewsTransformStaticLayerFirst) {
   auto v = view<KelmView>(1148, 1000);
   std::vector<std::string> calls;
-  QPointF bottomLeft;
+  QTransform given;
   v->SetArtwork({[&](QPainter& p, bool flag, double sx, double sy, double ox, double oy) {
                    calls.push_back("static " + std::to_string(flag) + " " + std::to_string(sx) + " " +
                                    std::to_string(sy) + " " + std::to_string(ox) + " " + std::to_string(oy));
-                   bottomLeft = p.transform().map(QPointF(0, 0));
+                   given = p.transform();
                  },
                  [&](QPainter&, double sx, double, double, double oy) {
                    calls.push_back("live " + std::to_string(sx) + " " + std::to_string(oy));
                  }});
   paint(*v);
   EXPECT_EQ(calls, (std::vector<std::string>{"static 0 1.000000 1.000000 0.000000 183.500000", "live 1.000000 183.500000"}));
-  // The layers get y upwards from the view's bottom-left corner.
-  EXPECT_EQ(bottomLeft, QPointF(0, 1000));
+  // The layers get the view's own coordinates.
+  EXPECT_TRUE(given.isIdentity());
+
+  // The stand-in puts design (0, 0) at the bottom-left corner of the picture.
+  v->SetArtwork(OutlineArtwork(KelmView::Description()));
+  QImage image(1148, 1000, QImage::Format_ARGB32_Premultiplied);
+  QPainter painter(&image);
+  v->Paint(painter);
+  painter.end();
+  // Fader 1's cap at raw 0: design (82.38, 178.57) up to 226.77.
+  KelmPanel::SetFaderPosition(0, 0);
+  QImage moved(1148, 1000, QImage::Format_ARGB32_Premultiplied);
+  QPainter again(&moved);
+  v->Paint(again);
+  again.end();
+  const QPoint capCentre(94, static_cast<int>(1000 - 183.5 - 200));
+  EXPECT_NE(image.pixelColor(capCentre), moved.pixelColor(capCentre));
+  EXPECT_EQ(moved.pixelColor(capCentre), QColor(200, 200, 200));
 }
 
 }  // namespace
