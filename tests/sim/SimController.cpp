@@ -412,15 +412,26 @@ bool SimHidBackend::write(SimController* c, std::span<const std::uint8_t> report
 
 void SimHidBackend::forget(SimController& c) {
   std::lock_guard run(runMutex_);  // not while an event about it runs
-  std::lock_guard lk(mutex_);
-  std::erase_if(events_, [&](const Event& e) { return e.about == &c; });
-  std::erase(controllers_, &c);
-  for (const auto& p : ports_) p->forget(c);
+  std::vector<std::shared_ptr<Port>> open;
+  {
+    std::lock_guard lk(mutex_);
+    std::erase_if(events_, [&](const Event& e) { return e.about == &c; });
+    std::erase(controllers_, &c);
+    open = ports_;
+  }
+  // A port's lock is never taken with the backend's held: a delivery
+  // holds the port's while its callback may queue an event.
+  for (const auto& p : open) p->forget(c);
 }
 
 std::vector<std::shared_ptr<SimHidBackend::Port>> SimHidBackend::ports() {
   std::lock_guard lk(mutex_);
   return ports_;
+}
+
+std::size_t SimHidBackend::pending() {
+  std::lock_guard lk(mutex_);
+  return events_.size();
 }
 
 bool SimHidBackend::pump() {

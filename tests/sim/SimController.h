@@ -341,6 +341,9 @@ class SimHidBackend final : public platform::HidBackend {
 
   // Delivers one pending event; true when there was one.
   bool pump();
+  // The events waiting to be delivered (for tests that must not flood the
+  // USB thread faster than it delivers).
+  std::size_t pending();
 
  private:
   friend class SimController;
