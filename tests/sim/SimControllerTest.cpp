@@ -143,6 +143,7 @@ void expectRealRows(std::uint8_t preset, Read read) {
     // The LED lights on the key's own function in both protocols.
     EXPECT_NE(d.mackieLed, "?");
     EXPECT_NE(d.mackieLed, "-");
+    ASSERT_TRUE(e->HUIKeyLed().has_value());
     EXPECT_NE(e->HUIKeyLed()->Code(), HUIKey::NoneCode);
     EXPECT_FALSE(d.huiLed.empty());
     if (mackie) {
@@ -194,7 +195,8 @@ TEST_F(SimControllerTest, FactoryKeysAndEncodersOfTheSecondModelDecodeToMackieCo
     });
     const bool mackie = preset % 2 == 0;
     auto solo8 = KeyElementVorn::KeyWithLed(bank, VornConsts::KeySolo8, VornConsts::LedSolo8);
-    EXPECT_EQ(mackie ? decode(*solo8).mackieKey : decode(*solo8).huiKey, mackie ? "Solo 8" : "Solo 8");
+    // Both tables name the function alike.
+    EXPECT_EQ(mackie ? decode(*solo8).mackieKey : decode(*solo8).huiKey, "Solo 8");
     // A pot sends V-Pot steps, with its ring following the preset's protocol
     // and lit by its "Leds" controller.
     auto pot3 = KeyElementVorn::KeyWithLed(bank, VornConsts::CcPot3, VornConsts::CcPot3, true);
