@@ -1,3 +1,6 @@
+#include <QHelpEvent>
+#include <QToolTip>
+
 #include "PanelFixture.h"
 #include "panel/KelmView.h"
 
@@ -166,6 +169,15 @@ TEST_F(SelectorTest, ToolTipsShowSerialNumberAndVersion) {
   EXPECT_EQ(selector.ToolTipText(3), "KE0000000003\r\n2.12");
   EXPECT_EQ(selector.ToolTipText(9), " ");
   EXPECT_EQ(selector.ToolTipText(17), "-\r\n5.");
+  // The tool tip over a square shows its text.
+  selector.show();
+  ASSERT_TRUE(spinUntil([&] { return selector.isVisible(); }));
+  const QPoint lamp3 = at(column(3), 30).toPoint();
+  QHelpEvent help(QEvent::ToolTip, lamp3, selector.mapToGlobal(lamp3));
+  QApplication::sendEvent(&selector, &help);
+  EXPECT_EQ(QToolTip::text(), "KE0000000003\r\n2.12");
+  QToolTip::hideText();
+
   Shared::CurrentDevice = vorn;
   EXPECT_EQ(selector.ToolTipText(1), "VornF\r\n-");
   EXPECT_EQ(selector.ToolTipText(10), "VornS\r\n-");
