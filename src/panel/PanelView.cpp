@@ -95,7 +95,7 @@ void PanelView::Pan(PanPhase phase, QPointF start, QPointF current) {
       currentFaderStart = unit ? unit->FaderNPosition(currentFaderDrag) : 0;
     }
   }
-  if (currentFaderDrag == 0) return;
+  if (currentFaderDrag == 0 || !TransformUsable()) return;
   // Upwards is positive; the same 14.2 raw steps per design unit as the caps.
   const double t = start.y() - current.y();
   const double value = currentFaderStart + t / drawScale_ * kRawStepsPerDesignUnit;
