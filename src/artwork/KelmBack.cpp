@@ -301,29 +301,32 @@ void paintGlow(Canvas& canvas, const Path& outline, bool blue, QPointF centre, d
   canvas.fillRadial(outline, blue ? artwork::Gradient(kBlueGlow) : artwork::Gradient(kOrangeGlow), centre, radius);
 }
 
-Path grip() {
+// The grip's scallops, each the previous one turned clockwise by 40 degrees.
+std::array<Path, kScallops> grip() {
   Path one;
   one.moveTo(kScallop.start.x(), kScallop.start.y());
   for (const auto& c : {kScallop.first, kScallop.second}) {
     one.curveTo(c[0].x(), c[0].y(), c[1].x(), c[1].y(), c[2].x(), c[2].y());
   }
-  Path all;
+  std::array<Path, kScallops> scallops;
   for (int i = 0; i < kScallops; ++i) {
     QTransform turn;
     turn.rotateRadians(artwork::radians(kScallopStep * i));
-    all.add(one.qt(), turn);
+    scallops[static_cast<std::size_t>(i)].add(one.qt(), turn);
   }
-  return all;
+  return scallops;
 }
 
-void paintKnob(Canvas& canvas, const Knob& knob, const Path& gripPath) {
+void paintKnob(Canvas& canvas, const Knob& knob, const std::array<Path, kScallops>& grip) {
   const Box glowOval{knob.glowCorner.x(), knob.glowCorner.y(), kKnobSize, kKnobSize};
   if (*knob.orange) paintGlow(canvas, Path().oval(glowOval), false, knob.glowCentre, kKnobGlowR);
   if (*knob.blue) paintGlow(canvas, Path().oval(glowOval), true, knob.glowCentre, kKnobGlowR);
   canvas.stroke(Path().oval({knob.ringCorner.x(), knob.ringCorner.y(), kKnobSize, kKnobSize}), kLineGrey,
                 Stroke{kKnobLine});
   Canvas::Turn turn(canvas, knob.turnCentre, *knob.angle);
-  canvas.stroke(gripPath, kLineGrey, kGripStroke);
+  // Each scallop stroked on its own: the same grip as one path of nine, and
+  // quicker for the rasteriser.
+  for (const Path& scallop : grip) canvas.stroke(scallop, kLineGrey, kGripStroke);
 }
 
 // A loop track with a gap, its end running into an arrowhead that points
@@ -445,7 +448,7 @@ void KelmBack::Draw(QPainter& painter, [[maybe_unused]] const KelmPanel& panel, 
     canvas.fill(Path().rect(kShuttleMarker), kLineGrey);
   }
 
-  const Path gripPath = grip();
+  const std::array<Path, kScallops> gripPath = grip();
   for (const Knob& knob : kEncoders) paintKnob(canvas, knob, gripPath);
 
   auto paintKeyGlow = [&](const KeyGlows& key, bool blue) {
