@@ -10,6 +10,7 @@
 #include <QRawFont>
 #include <algorithm>
 #include <array>
+#include <map>
 #include <cmath>
 #include <numbers>
 #include <vector>
@@ -109,9 +110,20 @@ SetText setText(const QRawFont& face, const QString& text, double spacing) {
 
 }  // namespace
 
-// The legend face, taken once per canvas.
+// The legend face, taken once per canvas: at kFaceSize for laying out and
+// measuring, and at the whole pixel size nearest to each legend's for
+// drawing. Qt keeps a few rasterised glyph sets per size and transform; with
+// one size for every legend, the panels' score of sizes and turns would
+// push each other out of them on every paint.
 struct Canvas::Face {
   QRawFont raw = legendFace();
+  std::map<int, QRawFont> bySize;
+
+  const QRawFont& atSize(int pixels) {
+    auto found = bySize.find(pixels);
+    if (found == bySize.end()) found = bySize.emplace(pixels, legendFace(pixels)).first;
+    return found->second;
+  }
 };
 
 namespace {
@@ -418,10 +430,21 @@ void Canvas::textInBox(const char* text, const Box& box, double size, const Rgba
 }
 
 void Canvas::drawRun(const QGlyphRun& run, const QTransform& place, const Rgba& colour) {
+  // `run` is laid out at kFaceSize; it is drawn in the face at the size it
+  // comes out at (in design units), the rest of the scale left to `place`.
+  const double designSize = kFaceSize * std::sqrt(std::abs(place.determinant()));
+  const int pixels = std::clamp(static_cast<int>(std::lround(designSize)), 1, 1024);
+  const QRawFont& sized = face()->atSize(pixels);
+  const double toFace = kFaceSize / pixels;
+  QGlyphRun drawn = run;
+  QList<QPointF> positions = run.positions();
+  for (QPointF& p : positions) p /= toFace;
+  drawn.setRawFont(sized);
+  drawn.setPositions(positions);
   painter_->save();
-  painter_->setWorldTransform(place, true);
+  painter_->setWorldTransform(QTransform::fromScale(toFace, toFace) * place, true);
   painter_->setPen(colour.color());
-  painter_->drawGlyphRun(QPointF(0, 0), run);
+  painter_->drawGlyphRun(QPointF(0, 0), drawn);
   painter_->restore();
 }
 
@@ -483,7 +506,7 @@ Canvas::Layer::~Layer() {
 
 // ---- Legend face -----------------------------------------------------------
 
-QRawFont legendFace() {
+QRawFont legendFace(int pixelSize) {
   if (QGuiApplication::instance() == nullptr) return {};
   // The file is registered once; Qt keeps the font engines for the life of
   // the application, so taking the face from there on each call is cheap and
@@ -496,7 +519,7 @@ QRawFont legendFace() {
     }
   }
   QFont font(QString::fromLatin1(kLegendFamily));
-  font.setPixelSize(static_cast<int>(kFaceSize));
+  font.setPixelSize(pixelSize > 0 ? pixelSize : static_cast<int>(kFaceSize));
   font.setHintingPreference(QFont::PreferNoHinting);
   font.setStyleStrategy(QFont::NoFontMerging);
   return QRawFont::fromFont(font);

@@ -232,7 +232,8 @@ class Canvas {
 
 // The legend face: DejaVu Sans from the system's fonts-dejavu-core, loaded
 // from its file so that every machine sets the legends alike. Invalid (and
-// legends are left out) while no QGuiApplication exists.
-QRawFont legendFace();
+// legends are left out) while no QGuiApplication exists. At `pixelSize`
+// pixels per em, or the size legends are laid out at.
+QRawFont legendFace(int pixelSize = 0);
 
 }  // namespace trimvane::artwork
