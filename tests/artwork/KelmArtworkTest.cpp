@@ -13,6 +13,7 @@
 #include "artwork/ArtworkTestSupport.h"
 #include "artwork/KelmBack.h"
 #include "artwork/KelmBackStatic.h"
+#include "panel/PanelArtwork.h"
 #include "panel/PanelState.h"
 
 using trimvane::KelmBack;
@@ -296,6 +297,22 @@ TEST_F(KelmArtworkTest, OneStatePaintsTheSamePictureEveryTime) {
   const QImage first = Render();
   const QImage second = Render();
   EXPECT_TRUE(first == second);
+}
+
+TEST_F(KelmArtworkTest, TheLayersPlugIntoThePanelViewsArtwork) {
+  KelmPanel::IDKnobTranspPlay = true;
+  KelmPanel::AngleVolume = 70;
+  const trimvane::PanelArtwork artwork{&KelmBackStatic::Draw,
+                                       [](QPainter& p, double sx, double sy, double ox, double oy) {
+                                         KelmBack::Draw(p, KelmPanel{}, sx, sy, ox, oy);
+                                       }};
+  QImage viaView = canvasImage(int(kWidth * 2), int(kHeight * 2), kBackground);
+  {
+    QPainter painter(&viaView);
+    artwork.DrawStatic(painter, false, 2, 2, 0, 0);
+    artwork.DrawLive(painter, 2, 2, 0, 0);
+  }
+  EXPECT_TRUE(viaView == Render());
 }
 
 // Screenshots of the panel in a few states, for review by eye.
