@@ -128,24 +128,25 @@ struct Canvas::Face {
 
 namespace {
 
-// The whole device in device pixels, for bounding a layer.
+// The whole device in device pixels, where the painter's device coordinates
+// put it: for a widget painted into its window's backing store that is
+// offset by the widget's place in the window, and scaled by the pixel ratio.
 QRect deviceRect(QPainter& painter) {
   QPaintDevice* device = painter.device();
   if (device == nullptr) return {};
-  const int type = device->devType();
-  if (type == QInternal::Image || type == QInternal::Pixmap) return {0, 0, device->width(), device->height()};
   const double ratio = device->devicePixelRatio();
-  return {0, 0, static_cast<int>(std::ceil(device->width() * ratio)),
-          static_cast<int>(std::ceil(device->height() * ratio))};
+  const int type = device->devType();
+  // Images and pixmaps count their own pixels; other devices count logical
+  // units.
+  const double perUnit = (type == QInternal::Image || type == QInternal::Pixmap) ? ratio : 1.0;
+  const QRectF logical(0, 0, device->width() / perUnit, device->height() / perUnit);
+  painter.save();
+  painter.resetTransform();
+  const QTransform base = painter.deviceTransform();
+  painter.restore();
+  return base.mapRect(logical).toAlignedRect();
 }
 
-// Fills `area` with a gradient whose place (0 at its start, 1 at its end,
-// beyond either end the end's colour) `placeOf` gives for a point of the
-// current coordinates. The gradient is worked out per device pixel within
-// the area's antialiased coverage and laid onto the device as one image:
-// as sharp as the device, and without Qt's gradient blending, which hands
-// every larger fill to its thread pool and pays more for that than it gains
-// on these small areas.
 // A gradient's place t (0 at its start, 1 at its end) as a function of the
 // point p: linear, t = (p - a) . (b - a) / |b - a|^2; radial, t = |p - a| / r.
 struct Shading {

@@ -4,7 +4,8 @@
 
 #include "artwork/Toolkit.h"
 
-#include <QGuiApplication>
+#include <QApplication>
+#include <QWidget>
 #include <QPainter>
 #include <array>
 #include <cmath>
@@ -17,10 +18,10 @@ using trimvane::test::canvasImage;
 using trimvane::test::near;
 using trimvane::test::pixelAt;
 
-// The program's one application object (for the legend face), shared by all
-// the artwork tests.
+// The program's one application object (for the legend face and the widget
+// case), shared by all the artwork tests.
 [[maybe_unused]] static auto* const kApp =
-    testing::AddGlobalTestEnvironment(new trimvane::test::QtApplicationEnvironment<QGuiApplication>);
+    testing::AddGlobalTestEnvironment(new trimvane::test::QtApplicationEnvironment<QApplication>);
 
 namespace {
 
@@ -161,6 +162,39 @@ TEST(ToolkitTest, GradientsAndLayersLandInPlaceOnHighDensityDevices) {
   EXPECT_TRUE(near(image.pixelColor(40, 100), kBackground));
   EXPECT_TRUE(near(image.pixelColor(140, 60), kBlueColour));  // design (70, 70)
   EXPECT_TRUE(near(image.pixelColor(100, 60), kBackground));
+}
+
+// A widget that paints a gradient and a layer over all of itself.
+class ShadedWidget : public QWidget {
+ public:
+  using QWidget::QWidget;
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter painter(this);
+    Canvas canvas(painter, {100, 100}, width() / 100.0, height() / 100.0, 0, 0);
+    constexpr std::array<GradientStop, 1> red{{{0, kRed}}};
+    canvas.fillLinear(Path().rect({0, 50, 100, 50}), red, {0, 0}, {1, 0});
+    Canvas::Layer layer(canvas, {0, 0, 100, 50});
+    canvas.fill(Path().rect({0, 0, 100, 50}), kBlueRgba);
+  }
+};
+
+TEST(ToolkitTest, GradientsAndLayersLandInPlaceInAWidgetPlacedInsideItsWindow) {
+  // A child widget paints into its window's backing store at its own place.
+  QWidget window;
+  window.setFixedSize(300, 300);
+  window.setAutoFillBackground(true);
+  QPalette palette;
+  palette.setColor(QPalette::Window, kBackground);
+  window.setPalette(palette);
+  ShadedWidget child(&window);
+  child.setGeometry(100, 150, 100, 100);
+  const QImage image = window.grab().toImage();
+  EXPECT_TRUE(near(image.pixelColor(150, 170), kRedColour));   // upper half of the child
+  EXPECT_TRUE(near(image.pixelColor(150, 230), kBlueColour));  // lower half
+  EXPECT_TRUE(near(image.pixelColor(150, 120), kBackground));
+  EXPECT_TRUE(near(image.pixelColor(50, 230), kBackground));
 }
 
 TEST(ToolkitTest, CopyBlendReplacesTheFaceAndLeavesTheRestOfTheCanvas) {
