@@ -68,8 +68,10 @@ void Device::HidDeviceRemoved() {
 }
 
 void Device::HidDataReceived(std::span<const std::uint8_t> data) {
-  NotificationCenter::defaultCenter().post(
-      EventKeys::DeviceDataReceived, {{"Data", std::vector<std::uint8_t>(data.begin(), data.end())}});
+  // Built in place: a braced list would copy the report once more.
+  platform::UserInfo info;
+  info.emplace("Data", std::vector<std::uint8_t>(data.begin(), data.end()));
+  NotificationCenter::defaultCenter().post(EventKeys::DeviceDataReceived, info);
 }
 
 std::string Device::SerialNumberText() const { return "SN: " + DeviceSerial(); }

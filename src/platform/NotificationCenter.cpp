@@ -155,7 +155,7 @@ void NotificationCenter::removeMatching(const void* owner, const NotificationNam
 void NotificationCenter::post(NotificationName name, const UserInfo& userInfo) {
   std::shared_ptr<const List> targets;
   {
-    std::lock_guard lk(mutex_);
+    std::shared_lock lk(mutex_);
     if (name.index() < lists_.size()) targets = lists_[name.index()];
   }
   if (!targets) return;
@@ -171,7 +171,7 @@ void NotificationCenter::post(NotificationName name, const UserInfo& userInfo) {
 }
 
 std::size_t NotificationCenter::observerCount(NotificationName name) const {
-  std::lock_guard lk(mutex_);
+  std::shared_lock lk(mutex_);
   if (name.index() >= lists_.size() || !lists_[name.index()]) return 0;
   return lists_[name.index()]->size();
 }

@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <shared_mutex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -77,7 +78,9 @@ class NotificationCenter {
   using List = std::vector<std::shared_ptr<Entry>>;
   void removeMatching(const void* owner, const NotificationName* name);
 
-  mutable std::mutex mutex_;
+  // Posts only read: they never wait for each other, whichever threads
+  // they come from.
+  mutable std::shared_mutex mutex_;
   // By name index; a null or empty list: no observer of that name.
   std::vector<std::shared_ptr<const List>> lists_;
 };

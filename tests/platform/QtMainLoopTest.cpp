@@ -85,14 +85,14 @@ TEST_F(QtMainLoopTest, ANestedEventLoopRunsTheWorkQueuedAfterItsOwnInOrder) {
   std::vector<std::string> order;
   loop.async([&] {
     order.push_back("dialog opens");
-    EXPECT_TRUE(spinUntil([&] { return order.size() == 3; }));
+    EXPECT_TRUE(spinUntil([&] { return order.size() >= 4; }));
     order.push_back("dialog closes");
   });
   loop.async([&] { order.push_back("first"); });
   loop.async([&] { order.push_back("second"); });
-  loop.async([&] { order.push_back("after"); });
+  loop.async([&] { order.push_back("third"); });
   ASSERT_TRUE(spinUntil([&] { return order.size() == 5; }));
-  EXPECT_EQ(order, (std::vector<std::string>{"dialog opens", "first", "second", "dialog closes", "after"}));
+  EXPECT_EQ(order, (std::vector<std::string>{"dialog opens", "first", "second", "third", "dialog closes"}));
 }
 
 TEST_F(QtMainLoopTest, WorkThatQueuesWorkLetsTheEventLoopRunInBetween) {

@@ -133,6 +133,7 @@ QtMainLoop::~QtMainLoop() {
   notifier_.reset();
   // Deleting the context kills every Qt timer; the work still queued is dropped.
   context_.reset();
+  batch_.clear();
   {
     std::lock_guard lk(queueMutex_);
     queue_.clear();
@@ -157,25 +158,31 @@ void QtMainLoop::post(std::function<void()> work) {
 }
 
 void QtMainLoop::drain() {
-  std::size_t budget = 0;
+  // The work is taken over in batches, one lock for all that is queued; the
+  // batch is the loop's, so a nested event loop inside a piece of work goes
+  // on with the rest of it before anything queued later.
+  std::size_t budget = batch_.size();
   {
     std::lock_guard lk(queueMutex_);
-    budget = queue_.size();
+    budget += queue_.size();
     if (budget == 0) {
       // A late wake-up for work that an earlier activation already ran.
       if (!signalled_) clearFd(wakeFd_);
       return;
     }
   }
-  while (budget-- > 0) {
-    std::function<void()> work;
-    {
+  for (; budget > 0; --budget) {
+    if (batch_.empty()) {
       std::lock_guard lk(queueMutex_);
-      if (queue_.empty()) return;  // a nested event loop ran the rest
-      work = std::move(queue_.front());
-      queue_.pop_front();
+      if (queue_.empty()) break;
+      batch_.swap(queue_);
+    }
+    std::function<void()> work = std::move(batch_.front());
+    batch_.pop_front();
+    if (batch_.empty()) {
+      std::lock_guard lk(queueMutex_);
       if (queue_.empty()) {
-        // Taken under the lock, so a thread that queues next signals again.
+        // Under the lock, so a thread that queues next signals again.
         signalled_ = false;
         clearFd(wakeFd_);
       }

@@ -85,6 +85,7 @@ class QtMainLoop final : public MainLoop {
   std::mutex queueMutex_;  // guards queue_ and signalled_
   std::deque<std::function<void()>> queue_;
   bool signalled_ = false;  // wakeFd_ has been (or is being) written for the queued work
+  std::deque<std::function<void()>> batch_;  // main thread only: taken from queue_, runs first
 
   std::mutex mutex_;                               // guards owned_
   std::vector<std::shared_ptr<QtTimer>> owned_;    // the loop keeps a valid timer alive
