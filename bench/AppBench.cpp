@@ -28,6 +28,7 @@
 #include <QEventLoop>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -389,9 +390,13 @@ class ThreadedBackend::Manager final : public platform::HidManager {
   bool write(std::span<const std::uint8_t> report) override {
     // A chunk read request: 0x08 0x2A 0x22 0x22 bank chunk.
     if (report.size() >= 6 && report[0] == 0x08 && report[1] == 0x2A && report[2] == 0x22 && report[3] == 0x22) {
-      const std::uint8_t bank = report[4];
-      const std::uint8_t chunk = report[5];
-      post([this, bank, chunk] { events_->hidInputReport(chunkReply(bank, chunk)); });
+      // Noted without allocating and answered from a fixed buffer, as
+      // hidapi reads into one: the harness adds no work of its own.
+      {
+        std::lock_guard lk(mutex_);
+        requests_.push_back({report[4], report[5]});
+      }
+      wake_.signal();
     }
     return true;
   }
@@ -420,12 +425,16 @@ class ThreadedBackend::Manager final : public platform::HidManager {
   }
 
  private:
-  Frame chunkReply(std::uint8_t bank, std::uint8_t chunk) const {
-    Frame r{0x20, 0x00, 0xE3, bank, chunk, 0x00, 0x00};
+  void answerChunk(std::uint8_t bank, std::uint8_t chunk) {
+    reply_.fill(0);
+    reply_[0] = 0x20;
+    reply_[2] = 0xE3;
+    reply_[3] = bank;
+    reply_[4] = chunk;
     const auto& data = backend_.bank();
-    for (std::size_t b = chunk * std::size_t{kChunkBytes}; b < (chunk + 1u) * std::size_t{kChunkBytes}; ++b)
-      r.push_back(b < data.size() ? data[b] : 0);
-    return wire(std::move(r));
+    for (std::size_t i = 0, b = chunk * std::size_t{kChunkBytes}; i < kChunkBytes; ++i, ++b)
+      reply_[7 + i] = b < data.size() ? data[b] : 0;
+    events_->hidInputReport(reply_);
   }
 
   void post(std::function<void()> job) {
@@ -438,8 +447,20 @@ class ThreadedBackend::Manager final : public platform::HidManager {
 
   void run() {
     if (plugged_) events_->hidDeviceMatched({"/dev/bench-hidraw", "BENCH", "Bench"});
+    std::vector<std::pair<std::uint8_t, std::uint8_t>> requests;
+    requests.reserve(16);
+    {
+      std::lock_guard lk(mutex_);
+      requests_.reserve(16);
+    }
     while (true) {
       wake_.wait();
+      {
+        std::lock_guard lk(mutex_);
+        requests.swap(requests_);
+      }
+      for (const auto& [bank, chunk] : requests) answerChunk(bank, chunk);
+      requests.clear();
       while (true) {
         std::function<void()> job;
         {
@@ -460,6 +481,8 @@ class ThreadedBackend::Manager final : public platform::HidManager {
   EventFd wake_;
   std::mutex mutex_;
   std::deque<std::function<void()>> jobs_;
+  std::vector<std::pair<std::uint8_t, std::uint8_t>> requests_;  // chunk reads: bank, chunk
+  std::array<std::uint8_t, kWireReportSize> reply_{};
   std::thread thread_;
 };
 
@@ -584,6 +607,41 @@ void Qt_EmptyHandoffPaced(benchmark::State& state) {
 }
 BENCHMARK(Qt_EmptyHandoffPaced)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
 
+// The hand-off alone in a bank read's rhythm: 86 round trips, each waking a
+// thread that queues an empty piece of work on the main loop, next to the
+// bare round trips.
+void Qt_EmptyRoundTrips(benchmark::State& state) {
+  platform::QtMainLoop loop;
+  std::atomic<std::int64_t> ran{0};
+  EventFd go;
+  std::atomic<bool> stop{false};
+  std::thread other([&] {
+    while (true) {
+      go.wait();
+      if (stop) return;
+      loop.async([&ran] { ran.fetch_add(1, std::memory_order_release); });
+    }
+  });
+  WakeFloor floor;
+  Pairs pairs;
+  std::int64_t target = 0;
+  for (auto _ : state) {
+    const double floorRead = floor.pingPong(kVornChunks);
+    const double start = processCpuSeconds();
+    for (int i = 0; i < kVornChunks; ++i) {
+      ++target;
+      go.signal();
+      runLoopUntil([&] { return ran.load(std::memory_order_acquire) >= target; });
+    }
+    pairs.add(processCpuSeconds() - start, floorRead);
+  }
+  stop = true;
+  go.signal();
+  other.join();
+  pairs.report(state);
+}
+BENCHMARK(Qt_EmptyRoundTrips)->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);
+
 // A whole Vorn bank read on the device page: each chunk request goes to the
 // USB thread, which answers with the chunk at once. Each read follows its
 // floor, the 86 round trips of bare wake-ups between two threads.
@@ -653,6 +711,7 @@ class SummaryReporter final : public benchmark::ConsoleReporter {
         {"MIDI report, 1 per ms, both engines", "Qt_MidiPaced/2", nullptr, 1.5},
         {"empty hand-off, 1 per ms", "Qt_EmptyHandoffPaced", nullptr, 0},
         {"Vorn bank read (172 wake-ups)", "Qt_BankRead", nullptr, 1.2},
+        {"86 empty round trips through the main loop", "Qt_EmptyRoundTrips", nullptr, 0},
         {"Vorn bank read against the virtual clock", "Qt_BankRead", "Virtual_BankRead", 0},
     };
     std::printf("\n%-42s %12s %12s %7s %5s\n", "process CPU per unit", "application", "floor", "ratio", "aim");

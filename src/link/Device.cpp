@@ -68,10 +68,10 @@ void Device::HidDeviceRemoved() {
 }
 
 void Device::HidDataReceived(std::span<const std::uint8_t> data) {
-  // Built in place: a braced list would copy the report once more.
-  platform::UserInfo info;
-  info.emplace("Data", std::vector<std::uint8_t>(data.begin(), data.end()));
-  NotificationCenter::defaultCenter().post(EventKeys::DeviceDataReceived, info);
+  auto it = dataInfo_.find("Data");
+  if (it == dataInfo_.end()) it = dataInfo_.emplace("Data", std::vector<std::uint8_t>()).first;
+  std::any_cast<std::vector<std::uint8_t>>(&it->second)->assign(data.begin(), data.end());
+  NotificationCenter::defaultCenter().post(EventKeys::DeviceDataReceived, dataInfo_);
 }
 
 std::string Device::SerialNumberText() const { return "SN: " + DeviceSerial(); }
