@@ -27,7 +27,7 @@ run() {  # <build dir> <ctest args...> -- <cmake args...>
 run build-test -- -DTRIMVANE_WITH_QT=ON
 run build-asan -- -DTRIMVANE_WITH_QT=OFF -DTRIMVANE_SANITIZE=address,undefined
 TSAN_OPTIONS=halt_on_error=1 run build-tsan -- -DTRIMVANE_WITH_QT=OFF -DTRIMVANE_SANITIZE=thread \
-  -DTRIMVANE_TEST_FILTER='^(platform_(notification_center|hidapi_backend)|link_(frames|transport|threaded))_test$'
+  -DTRIMVANE_TEST_FILTER='^(platform_(notification_center|hidapi_backend)|link_(frames|transport|threaded)|sim_threaded)_test$'
 if command -v clang++ >/dev/null 2>&1; then
   cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
     -DTRIMVANE_WERROR=ON -DTRIMVANE_WITH_QT=OFF -DTRIMVANE_TESTS=OFF -DTRIMVANE_FUZZ=ON

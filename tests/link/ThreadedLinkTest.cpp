@@ -92,34 +92,14 @@ TEST_F(ThreadedLinkTest, AControllerConnectsIsReadAndIsLostAcrossThreads) {
   EXPECT_EQ(kelm->CurrentPreset(), nullptr);
 }
 
-// The simulated bus for the second model; the first model's transports watch
-// an empty bus of their own, so that what is built and destroyed below is the
-// engine and not the simulated bus's bookkeeping of its transports. The
-// process uses it while it lives.
-class SecondModelOnlyBackend final : public platform::HidBackend {
- public:
-  explicit SecondModelOnlyBackend(platform::HidBackend& bus) : bus_(bus) { platform::setHidBackend(this); }
-  ~SecondModelOnlyBackend() override { platform::setHidBackend(&bus_); }
-  std::unique_ptr<platform::HidManager> createManager(int vendorId, int productId) override {
-    if (productId == SimModel::Vorn().productId) return bus_.createManager(vendorId, productId);
-    return std::make_unique<EmptyBus>();
-  }
-
- private:
-  struct EmptyBus final : platform::HidManager {
-    void start(platform::HidManagerEvents*) override {}
-    bool write(std::span<const std::uint8_t>) override { return false; }
-    void close() override {}
-  };
-  platform::HidBackend& bus_;
-};
-
-TEST_F(ThreadedLinkTest, AnEngineIsBuiltAndDestroyedWhileTheOtherModelsControllerTalks) {
+TEST_F(ThreadedLinkTest, AnEngineIsBuiltAttachedUnpluggedAndDestroyedWhileReportsFlow) {
   vornCtl.silent = true;  // it talks on its own; only its own thread drives it
   backend.attach(vornCtl);
-  ASSERT_TRUE(settle([&] { return vorn->IsAttached(); }));
+  // The first model's controller stays on the bus: every new engine finds it,
+  // attaches, and is unplugged now and then, while the other model reports.
+  backend.attach(kelmCtl);
+  ASSERT_TRUE(settle([&] { return vorn->IsAttached() && kelm->IsAttached(); }));
   kelm.reset();
-  SecondModelOnlyBackend onlyVorn(backend);
 
   // Counts the reports delivered, on the USB thread.
   struct Delivered {
@@ -142,6 +122,10 @@ TEST_F(ThreadedLinkTest, AnEngineIsBuiltAndDestroyedWhileTheOtherModelsControlle
       if (n % 8 == 0) {
         backend.detach(vornCtl);
         backend.attach(vornCtl);
+      }
+      if (n % 5 == 0) {
+        backend.detach(kelmCtl);
+        backend.attach(kelmCtl);
       }
       vornCtl.sendUnitStatus();
       vornCtl.sendStatus();

@@ -1,40 +1,146 @@
 #include "sim/SimController.h"
 
 #include <algorithm>
-#include <atomic>
 
 #include "link/ControllerSettings.h"
+#include "model/Models.h"
+#include "sim/SimFactory.h"
 
 namespace trimvane::sim {
 
+namespace {
+
+SimModel modelOf(const ModelGeometry& g) {
+  SimModel m;
+  m.vendorId = ControllerSettings::current().VendorId;
+  m.productId = g.productId;
+  m.bankSize = g.DataBankSize;
+  m.flashBankParts = g.FlashBankParts;
+  m.presetCount = g.PresetCount;
+  m.lowSettingsBank = g.FlashBankLowSettingsStart;
+  m.presetNamesBank = g.FlashBankPresetNamesStart;
+  m.settingsBank = g.FlashBankSettingsStart;
+  m.presetNameStart = g.PresetNameLengthStart;
+  m.presetNameStride = g.PresetNameLength;
+  return m;
+}
+
+std::string serialOf(const char* rest) { return std::string(1, ControllerSettings::current().SerialPrefix) + rest; }
+
+}  // namespace
+
 SimModel SimModel::Kelm() {
-  const auto& s = ControllerSettings::current();
-  return {"Kelm", s.VendorId, s.KelmProductId, 1024, 42, "Kelm", std::string(1, s.SerialPrefix) + "K0000012345"};
+  SimModel m = modelOf(trimvane::Kelm::Geometry());
+  m.name = m.product = "Kelm";
+  m.serial = serialOf("K0000012345");
+  m.family = Family::Kelm;
+  m.firmwareVersion = 101;
+  return m;
 }
 
 SimModel SimModel::Vorn() {
-  const auto& s = ControllerSettings::current();
-  return {"Vorn", s.VendorId, s.VornProductId, 2048, 85, "Vorn", std::string(1, s.SerialPrefix) + "V0000067890",
-          true, 1};
+  SimModel m = modelOf(trimvane::Vorn::Geometry());
+  m.name = m.product = "Vorn";
+  m.serial = serialOf("V0000067890");
+  m.displaysInUnitStatus = true;
+  m.firstDisplayUnitNumber = 1;
+  m.family = Family::Vorn;
+  // The second model's page warns about firmware before 1.08.
+  m.firmwareVersion = 110;
+  return m;
 }
+
+// ----- units -----
+
+SimUnit SimUnits::get(std::size_t i) const {
+  std::lock_guard lk(mutex_);
+  return units_.at(i);
+}
+
+void SimUnits::set(std::size_t i, SimUnit unit) {
+  std::lock_guard lk(mutex_);
+  units_.at(i) = std::move(unit);
+}
+
+// ----- the controller -----
 
 SimController::SimController(SimModel model) : model_(std::move(model)) {
-  addHandler([](SimController& c, const Frame& f) { return c.answerBankRead(f); });
-  addHandler([](SimController& c, const Frame& f) { return c.takeBankWrite(f); });
-  addHandler([](SimController& c, const Frame& f) { return c.answerSession(f); });
-  faders[0] = {true, 102, std::string(1, ControllerSettings::current().SerialPrefix) + "F0000000001"};
+  transport = SimUnit{true, model_.firmwareVersion, {}};
+  firmwareVersion = static_cast<std::uint8_t>(model_.firmwareVersion);
+  faders[0] = {true, 102, serialOf("F0000000001")};
 }
 
-std::vector<std::uint8_t> SimController::plausibleBank(std::uint8_t number, int size) {
-  std::vector<std::uint8_t> b(static_cast<std::size_t>(size));
-  for (int i = 0; i < size; ++i) b[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(number * 31 + i * 7 + (i >> 8));
-  return b;
+SimController::~SimController() {
+  if (auto* b = backend_.load()) b->forget(*this);
+}
+
+const std::vector<SimController::BuiltIn>& SimController::builtIns() {
+  static const std::vector<BuiltIn> table{
+      {Answer::BankRead, &SimController::answerBankRead},
+      {Answer::BankWrite, &SimController::takeBankWrite},
+      {Answer::Connect, &SimController::answerConnect},
+      {Answer::KeepAlive, &SimController::answerKeepAlive},
+      {Answer::Status, &SimController::answerStatus},
+      {Answer::PresetOptions, &SimController::answerPresetOptions},
+      {Answer::UnitStatus, &SimController::answerUnitStatus},
+      {Answer::UnitInformation, &SimController::answerUnitInformation},
+      {Answer::SingleUnitInformation, &SimController::answerSingleUnitInformation},
+      {Answer::UnitQuery, &SimController::answerUnitQuery},
+      {Answer::SerialQuery, &SimController::answerSerialQuery},
+      {Answer::FirmwareStatus, &SimController::answerFirmwareStatus},
+      {Answer::FirmwareVersion, &SimController::answerFirmwareVersion},
+      {Answer::SelectPreset, &SimController::answerSelectPreset},
+      {Answer::ReloadPreset, &SimController::answerReloadPreset},
+      {Answer::RevertPreset, &SimController::answerRevertPreset},
+      {Answer::Command2213, &SimController::answerCommand2213},
+      {Answer::Buttons1To8Disabled, &SimController::answerButtons1To8Disabled},
+      {Answer::ExtensionDisplay, &SimController::answerExtensionDisplay},
+      {Answer::EQShiftDisabled, &SimController::answerEQShiftDisabled},
+  };
+  return table;
+}
+
+void SimController::setAnswering(Answer answer, bool on) {
+  const std::uint64_t bit = std::uint64_t{1} << static_cast<int>(answer);
+  if (on)
+    switchedOff_.fetch_and(~bit);
+  else
+    switchedOff_.fetch_or(bit);
+}
+
+bool SimController::answering(Answer answer) const {
+  return (switchedOff_.load() & (std::uint64_t{1} << static_cast<int>(answer))) == 0;
 }
 
 std::vector<std::uint8_t>& SimController::bank(std::uint8_t number) {
+  std::lock_guard lk(banksMutex_);
   auto it = banks_.find(number);
-  if (it == banks_.end()) it = banks_.emplace(number, plausibleBank(number, model_.bankSize)).first;
+  if (it == banks_.end()) it = banks_.emplace(number, FactoryBank(model_, number)).first;
   return it->second;
+}
+
+std::vector<std::uint8_t> SimController::bankCopy(std::uint8_t number) {
+  std::lock_guard one(receiveMutex_);
+  return bank(number);
+}
+
+void SimController::setBank(std::uint8_t number, std::vector<std::uint8_t> bytes) {
+  std::lock_guard one(receiveMutex_);
+  bank(number) = std::move(bytes);
+}
+
+std::vector<std::uint8_t> SimController::workingBank(std::uint8_t preset) {
+  std::lock_guard one(receiveMutex_);
+  auto it = working_.find(preset);
+  return it != working_.end() ? it->second : bank(preset);
+}
+
+void SimController::editWorkingBank(std::uint8_t preset,
+                                    const std::function<void(std::vector<std::uint8_t>&)>& edit) {
+  std::lock_guard one(receiveMutex_);
+  auto it = working_.find(preset);
+  if (it == working_.end()) it = working_.emplace(preset, bank(preset)).first;
+  edit(it->second);
 }
 
 std::vector<Frame> SimController::received() const {
@@ -55,10 +161,13 @@ std::vector<Frame> SimController::receivedStartingWith(const Frame& prefix) cons
 }
 
 void SimController::send(Frame report) {
-  if (backend_ != nullptr) backend_->deliverReport(*this, std::move(report));
+  if (auto* b = backend_.load()) b->deliverReport(*this, std::move(report));
 }
 
-void SimController::addHandler(Handler handler) { handlers_.push_back(std::move(handler)); }
+void SimController::addHandler(Handler handler) {
+  std::lock_guard one(receiveMutex_);
+  handlers_.push_back(std::move(handler));
+}
 
 bool SimController::attached() const {
   std::lock_guard lk(mutex_);
@@ -66,17 +175,21 @@ bool SimController::attached() const {
 }
 
 void SimController::receive(const Frame& frame) {
-  // Frames may come from two threads at once (the main thread, and a status
-  // reader answering on the USB thread); the controller takes one at a time.
   std::lock_guard one(receiveMutex_);
   {
     std::lock_guard lk(mutex_);
     received_.push_back(frame);
   }
   if (silent) return;
-  for (auto& h : handlers_)
-    if (h(*this, frame)) break;
-  if (afterFrame) afterFrame(*this, frame);
+  // A copy: a handler may add another.
+  const auto added = handlers_;
+  bool dealt = false;
+  for (const auto& h : added)
+    if ((dealt = h(*this, frame))) break;
+  if (!dealt)
+    for (const auto& b : builtIns())
+      if (answering(b.answer) && (this->*b.handle)(frame)) break;
+  if (const auto after = afterFrame.get()) after(*this, frame);
 }
 
 // [0x08, 0x2A, 0x22, 0x22 | 0x3A, bank, chunk] -> [0x20, 0, 0xE3 | 0xE4, bank, chunk, 0, 0, 24 bytes]
@@ -84,7 +197,7 @@ bool SimController::answerBankRead(const Frame& f) {
   if (f.size() != 6 || f[0] != 0x08 || f[1] != 0x2A || f[2] != 0x22 || (f[3] != 0x22 && f[3] != 0x3A)) return false;
   const std::uint8_t number = f[4], chunk = f[5];
   const int attempt = ++chunkAttempts_[{number, chunk}];
-  if (dropChunkReply && dropChunkReply(number, chunk, attempt)) return true;
+  if (const auto drop = dropChunkReply.get(); drop && drop(number, chunk, attempt)) return true;
   const auto& data = bank(number);
   Frame reply(64, 0x00);
   reply[0] = 0x20;
@@ -119,65 +232,93 @@ bool SimController::takeBankWrite(const Frame& f) {
 
 // ----- backend -----
 
-class SimHidBackend::Manager final : public platform::HidManager {
+// What a manager serves through: the controller it has matched and the
+// events object it reports to. The backend's deliveries hold `lock` across
+// each callback; closing takes it too, so it waits for a running delivery.
+class SimHidBackend::Port {
  public:
-  Manager(SimHidBackend& backend, int vendorId, int productId)
-      : backend_(backend), vendorId_(vendorId), productId_(productId) {}
-  ~Manager() override { close(); }
-
-  void start(platform::HidManagerEvents* events) override {
-    {
-      std::lock_guard lk(backend_.mutex_);
-      events_ = events;
-      backend_.managers_.insert(this);
-    }
-    for (auto* c : backend_.controllers_)
-      if (c->attached() && matches(*c)) {
-        backend_.enqueue([this, c] { matched(*c); });
-        break;
-      }
-  }
-
-  bool write(std::span<const std::uint8_t> report) override {
-    return backend_.write(served_.load(), report);
-  }
-
-  void close() override {
-    std::lock_guard lk(backend_.mutex_);
-    backend_.managers_.erase(this);
-    events_ = nullptr;
-  }
+  Port(int vendorId, int productId) : vendorId_(vendorId), productId_(productId) {}
 
   bool matches(const SimController& c) const {
     return c.model().vendorId == vendorId_ && c.model().productId == productId_;
   }
-  bool live() {
-    std::lock_guard lk(backend_.mutex_);
-    return backend_.managers_.count(this) != 0 && events_ != nullptr;
+  void open(platform::HidManagerEvents* events) {
+    std::lock_guard lk(lock_);
+    events_ = events;
   }
+  void close() {
+    std::lock_guard lk(lock_);
+    events_ = nullptr;
+    served_ = nullptr;
+  }
+  SimController* served() const { return served_.load(); }
+
   void matched(SimController& c) {
-    if (!live() || served_ != nullptr) return;
+    std::lock_guard lk(lock_);
+    if (events_ == nullptr || served_ != nullptr) return;
     served_ = &c;
     events_->hidDeviceMatched(info(c));
   }
   void removed(SimController& c) {
-    if (!live() || served_ != &c) return;
+    std::lock_guard lk(lock_);
+    if (events_ == nullptr || served_ != &c) return;
     served_ = nullptr;
     events_->hidDeviceRemoved(info(c));
   }
   void input(SimController& c, const Frame& report) {
-    if (!live() || served_ != &c) return;
+    std::lock_guard lk(lock_);
+    if (events_ == nullptr || served_ != &c) return;
     events_->hidInputReport(report);
   }
+  // The controller goes without a word (its object ends).
+  void forget(SimController& c) {
+    std::lock_guard lk(lock_);
+    if (served_ == &c) served_ = nullptr;
+  }
+
+ private:
   static platform::HidDeviceInfo info(const SimController& c) {
     return {"/dev/hidraw-sim-" + c.model().name, c.model().serial, c.model().product};
   }
 
+  const int vendorId_, productId_;
+  // Recursive: a callback may close its own manager.
+  std::recursive_mutex lock_;
+  platform::HidManagerEvents* events_ = nullptr;
+  std::atomic<SimController*> served_{nullptr};  // also read by writers, without the lock
+};
+
+class SimHidBackend::Manager final : public platform::HidManager {
+ public:
+  Manager(SimHidBackend& backend, int vendorId, int productId)
+      : backend_(backend), port_(std::make_shared<Port>(vendorId, productId)) {}
+  ~Manager() override { close(); }
+
+  void start(platform::HidManagerEvents* events) override {
+    port_->open(events);
+    std::lock_guard lk(backend_.mutex_);
+    backend_.ports_.push_back(port_);
+    for (auto* c : backend_.controllers_)
+      if (port_->matches(*c)) {
+        // Whether it is still plugged in is known in the USB context.
+        backend_.events_.push_back({c, [port = port_, c] {
+                                      if (c->attached()) port->matched(*c);
+                                    }});
+      }
+    backend_.wakeLocked();
+  }
+
+  bool write(std::span<const std::uint8_t> report) override { return backend_.write(port_->served(), report); }
+
+  void close() override {
+    port_->close();
+    std::lock_guard lk(backend_.mutex_);
+    std::erase(backend_.ports_, port_);
+  }
+
  private:
   SimHidBackend& backend_;
-  const int vendorId_, productId_;
-  platform::HidManagerEvents* events_ = nullptr;
-  std::atomic<SimController*> served_{nullptr};  // written in the USB context, read by writers
+  std::shared_ptr<Port> port_;
 };
 
 SimHidBackend::SimHidBackend(platform::VirtualMainLoop& loop) : loop_(&loop) {
@@ -194,7 +335,7 @@ SimHidBackend::SimHidBackend(UsbThread) : usbThread_(std::make_unique<std::jthre
       std::unique_lock lk(mutex_);
       wake_.wait(lk, [&] { return !events_.empty() || stop.stop_requested(); });
     }
-    while (pump()) {
+    while (!stop.stop_requested() && pump()) {
     }
   }
 })) {}
@@ -203,53 +344,63 @@ SimHidBackend::~SimHidBackend() {
   if (loop_ != nullptr) loop_->removePump(pumpId_);
   if (usbThread_) {
     usbThread_->request_stop();
+    {
+      std::lock_guard lk(mutex_);  // so that the thread cannot miss the wake-up
+    }
     wake_.notify_all();
     usbThread_->join();
   }
+  std::lock_guard lk(mutex_);
+  for (auto* c : controllers_) c->backend_.store(nullptr);
 }
 
 std::unique_ptr<platform::HidManager> SimHidBackend::createManager(int vendorId, int productId) {
   return std::make_unique<Manager>(*this, vendorId, productId);
 }
 
-void SimHidBackend::enqueue(std::function<void()> event) {
-  {
-    std::lock_guard lk(mutex_);
-    events_.push_back(std::move(event));
-  }
+void SimHidBackend::wakeLocked() {
   if (usbThread_)
     wake_.notify_all();
   else if (loop_ == nullptr)
     platform::mainLoop().async([this] { pump(); });
 }
 
+void SimHidBackend::enqueue(SimController& about, std::function<void()> run) {
+  std::lock_guard lk(mutex_);
+  events_.push_back({&about, std::move(run)});
+  wakeLocked();
+}
+
 void SimHidBackend::attach(SimController& c) {
-  c.backend_ = this;
-  if (std::find(controllers_.begin(), controllers_.end(), &c) == controllers_.end()) controllers_.push_back(&c);
-  enqueue([this, &c] {
+  {
+    std::lock_guard lk(mutex_);
+    c.backend_.store(this);
+    if (std::find(controllers_.begin(), controllers_.end(), &c) == controllers_.end()) controllers_.push_back(&c);
+  }
+  enqueue(c, [this, &c] {
     {
       std::lock_guard lk(c.mutex_);
       c.attached_ = true;
     }
-    for (auto* m : liveManagers())
-      if (m->matches(c)) m->matched(c);
+    for (const auto& p : ports())
+      if (p->matches(c)) p->matched(c);
   });
 }
 
 void SimHidBackend::detach(SimController& c) {
-  enqueue([this, &c] {
+  enqueue(c, [this, &c] {
     {
       std::lock_guard lk(c.mutex_);
       c.attached_ = false;
     }
-    for (auto* m : liveManagers())
-      if (m->matches(c)) m->removed(c);
+    for (const auto& p : ports())
+      if (p->matches(c)) p->removed(c);
   });
 }
 
 void SimHidBackend::deliverReport(SimController& c, Frame report) {
-  enqueue([this, &c, report = std::move(report)] {
-    for (auto* m : liveManagers()) m->input(c, report);
+  enqueue(c, [this, &c, report = std::move(report)] {
+    for (const auto& p : ports()) p->input(c, report);
   });
 }
 
@@ -259,22 +410,42 @@ bool SimHidBackend::write(SimController* c, std::span<const std::uint8_t> report
   return true;
 }
 
-std::vector<SimHidBackend::Manager*> SimHidBackend::liveManagers() {
+void SimHidBackend::forget(SimController& c) {
+  std::lock_guard run(runMutex_);  // not while an event about it runs
+  std::vector<std::shared_ptr<Port>> open;
+  {
+    std::lock_guard lk(mutex_);
+    std::erase_if(events_, [&](const Event& e) { return e.about == &c; });
+    std::erase(controllers_, &c);
+    open = ports_;
+  }
+  // A port's lock is never taken with the backend's held: a delivery
+  // holds the port's while its callback may queue an event.
+  for (const auto& p : open) p->forget(c);
+}
+
+std::vector<std::shared_ptr<SimHidBackend::Port>> SimHidBackend::ports() {
   std::lock_guard lk(mutex_);
-  return {managers_.begin(), managers_.end()};
+  return ports_;
+}
+
+std::size_t SimHidBackend::pending() {
+  std::lock_guard lk(mutex_);
+  return events_.size();
 }
 
 bool SimHidBackend::pump() {
   // One event per call, so that the main thread's work interleaves with the
   // USB context as it would with a real controller.
-  std::function<void()> ev;
+  std::lock_guard run(runMutex_);
+  Event ev;
   {
     std::lock_guard lk(mutex_);
     if (events_.empty()) return false;
     ev = std::move(events_.front());
     events_.pop_front();
   }
-  ev();
+  ev.run();
   return true;
 }
 

@@ -1,15 +1,18 @@
 #pragma once
 
-#include <cstdint>
 #include <array>
+#include <atomic>
 #include <condition_variable>
-#include <thread>
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <set>
+#include <span>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/Hid.h"
@@ -21,6 +24,8 @@ using Frame = std::vector<std::uint8_t>;
 
 // What tells one model of controller from the other on the bus and in memory.
 struct SimModel {
+  enum class Family { Kelm, Vorn };
+
   std::string name;
   int vendorId = 0;
   int productId = 0;
@@ -34,6 +39,18 @@ struct SimModel {
   bool displaysInUnitStatus = false;
   int firstDisplayUnitNumber = 9;
 
+  // Memory map: presets in banks 0 to presetCount - 1, then the low
+  // settings, the preset names and the settings.
+  Family family = Family::Kelm;
+  std::uint8_t presetCount = 0;
+  std::uint8_t lowSettingsBank = 0;
+  std::uint8_t presetNamesBank = 0;
+  std::uint8_t settingsBank = 0;
+  int presetNameStart = 0;   // offset of preset 0's name in the names bank
+  int presetNameStride = 0;  // bytes from one name slot to the next
+  // The firmware the controller and its transport unit run (123 is 1.23).
+  int firmwareVersion = 0;
+
   static SimModel Kelm();  // ids from the settings file, 1024-byte banks
   static SimModel Vorn();  // ids from the settings file, 2048-byte banks
 };
@@ -45,23 +62,106 @@ struct SimUnit {
   bool present = false;
   int version = 0;
   std::string serial;  // empty: the unit sends no serial number
+
+  friend bool operator==(const SimUnit&, const SimUnit&) = default;
+};
+
+// A setting of the simulated controller. A test may change it at any time,
+// also while the controller answers on another thread: every read and every
+// write is one step.
+template <typename T>
+class SimSetting {
+ public:
+  explicit SimSetting(T value = T{}) : value_(std::move(value)) {}
+  SimSetting(const SimSetting&) = delete;
+  SimSetting& operator=(const SimSetting&) = delete;
+
+  SimSetting& operator=(T value) {
+    std::lock_guard lk(mutex_);
+    value_ = std::move(value);
+    return *this;
+  }
+  T get() const {
+    std::lock_guard lk(mutex_);
+    return value_;
+  }
+  operator T() const { return get(); }
+
+ private:
+  mutable std::mutex mutex_;
+  T value_;
+};
+
+// The eight fader or display units of a controller, safe to change like any
+// setting. `units[i]` is a copy of unit i; a unit assigned to it
+// (`ctl.faders[1] = {true, 77, {}}`) is stored in one step.
+class SimUnits {
+ public:
+  class Ref : public SimUnit {
+   public:
+    Ref(const Ref&) = delete;
+    Ref& operator=(const Ref&) = delete;
+    Ref& operator=(SimUnit unit) {
+      owner_.set(index_, unit);
+      static_cast<SimUnit&>(*this) = std::move(unit);
+      return *this;
+    }
+
+   private:
+    friend class SimUnits;
+    Ref(SimUnits& owner, std::size_t index, const SimUnit& now) : SimUnit(now), owner_(owner), index_(index) {}
+    SimUnits& owner_;
+    std::size_t index_;
+  };
+
+  Ref operator[](std::size_t i) { return Ref(*this, i, get(i)); }
+  SimUnit operator[](std::size_t i) const { return get(i); }
+  SimUnit get(std::size_t i) const;
+  void set(std::size_t i, SimUnit unit);
+  static constexpr std::size_t size() { return 8; }
+
+ private:
+  mutable std::mutex mutex_;
+  std::array<SimUnit, 8> units_{};
 };
 
 // A controller in software. It answers the frames the application writes
-// (each handler is a small function; later features add their own), records
+// (each answer is a small handler; later features add their own), records
 // every frame it receives, and injects faults on request. Its replies are
 // queued and delivered later in the simulated USB context, never from inside
 // the write that caused them.
+//
+// Frames may arrive on two threads at once (the main thread, and a status
+// reader answering on the USB thread); the controller takes one at a time.
+// Every public setting may be changed while its USB thread runs.
 class SimController {
  public:
   explicit SimController(SimModel model);
+  ~SimController();
+  SimController(const SimController&) = delete;
+  SimController& operator=(const SimController&) = delete;
 
   const SimModel& model() const { return model_; }
 
-  // The bank's bytes, made up plausibly on first use.
+  // ----- memory -----
+  // The stored bank's bytes, made up on first use from the factory image.
+  // The reference stays valid; change its bytes only while nothing reads
+  // the bank (or use setBank).
   std::vector<std::uint8_t>& bank(std::uint8_t number);
+  // The same, copied and replaced in one step (any thread).
+  std::vector<std::uint8_t> bankCopy(std::uint8_t number);
+  void setBank(std::uint8_t number, std::vector<std::uint8_t> bytes);
+  // The factory image of a bank of the model with banks of `size` bytes
+  // (1024 or 2048); banks outside the model's map, and other sizes, hold
+  // varied bytes (firmware and whatever else the flash keeps).
   static std::vector<std::uint8_t> plausibleBank(std::uint8_t number, int size);
 
+  // The live image of a preset as the controller plays it: the stored bank
+  // plus the changes previewed on it since the preset was last (re)loaded.
+  std::vector<std::uint8_t> workingBank(std::uint8_t preset);
+  void editWorkingBank(std::uint8_t preset, const std::function<void(std::vector<std::uint8_t>&)>& edit);
+
+  // ----- what arrived -----
   // Every frame received so far, exactly as written.
   std::vector<Frame> received() const;
   void clearReceived();
@@ -71,62 +171,153 @@ class SimController {
   // Queues a report to the application.
   void send(Frame report);
 
-  // Answers a received frame; returns true when it dealt with it.
+  // Answers a received frame; returns true when it dealt with it. Added
+  // handlers see each frame before the built-in answers do, so a test can
+  // replace one.
   using Handler = std::function<bool(SimController&, const Frame&)>;
   void addHandler(Handler handler);
+
+  // ----- the built-in answers, each of which can be switched off -----
+  // A switched-off answer leaves its command unanswered and without effect,
+  // as a controller whose firmware does not know it.
+  enum class Answer : std::uint8_t {
+    Connect,                // [0x2B guard]: connect reply (see connectAnswer)
+    KeepAlive,              // [0x00]
+    Status,                 // [0x21 0x01]: status reply
+    PresetOptions,          // [0x22 0x42]: preset-options reply
+    UnitStatus,             // [0x2D]: unit status (and display status)
+    UnitInformation,        // [0x20 0x0B 0x02]: every present unit's information
+    SingleUnitInformation,  // [0x20 0x0B 0x03 n], [0x20 0x0B 0x04 n]
+    UnitQuery,              // [0x0A 0x71 n]: a fader unit's information and serial
+    SerialQuery,            // [0x3B 0x03 n]: a unit's serial number
+    BankRead,               // [0x22 0x22|0x3A bank chunk]: one chunk
+    BankWrite,              // [0x22 0x44 bank] and its chunk frames
+    SelectPreset,           // [0x20 0x03 n]: preset n active, answered by a status reply
+    ReloadPreset,           // [0x22 0x11 n]: preset n's working copy from its stored bank
+    RevertPreset,           // [0x22 0x12 n]: preset n's live changes dropped
+    Command2213,            // [0x22 0x13]: every working copy from the stored banks
+    Buttons1To8Disabled,    // [0x0A 0xA1]
+    ExtensionDisplay,       // [0x0A 0xA2]
+    EQShiftDisabled,        // [0x0A 0xA3]
+    FirmwareStatus,         // [0x20 0x09]
+    FirmwareVersion,        // [0x20 0x0A]
+  };
+  void setAnswering(Answer answer, bool on);
+  bool answering(Answer answer) const;
 
   // Faults. A chunk request for which the predicate returns true goes
   // unanswered; `attempt` counts the requests for that bank and chunk,
   // starting at 1.
-  std::function<bool(std::uint8_t bank, std::uint8_t chunk, int attempt)> dropChunkReply;
+  SimSetting<std::function<bool(std::uint8_t bank, std::uint8_t chunk, int attempt)>> dropChunkReply;
   // Called after each received frame is recorded and answered (for example
   // to detach in the middle of a transfer).
-  std::function<void(SimController&, const Frame&)> afterFrame;
+  SimSetting<std::function<void(SimController&, const Frame&)>> afterFrame;
 
   bool attached() const;
 
   // ----- the controller's session (connect, keep-alive, status, units) -----
   enum class ConnectAnswer { Normal, UpdateMode, None };
-  ConnectAnswer connectAnswer = ConnectAnswer::Normal;
-  bool silent = false;  // answers nothing at all while set
-  std::uint8_t defaultPreset = 0;
-  std::uint8_t activePreset = 0;
-  std::uint8_t layer = 1;
-  bool defaultChanged = false;
-  std::uint8_t protocolMode = 3;  // 3: the connector mode
-  SimUnit transport{true, 101, {}};
-  std::array<SimUnit, 8> faders{};
-  std::array<SimUnit, 8> displays{};
+  SimSetting<ConnectAnswer> connectAnswer{ConnectAnswer::Normal};
+  SimSetting<bool> silent{false};  // answers nothing at all while set
+  SimSetting<std::uint8_t> defaultPreset{0};
+  SimSetting<std::uint8_t> activePreset{0};
+  SimSetting<std::uint8_t> layer{1};
+  SimSetting<bool> defaultChanged{false};
+  SimSetting<std::uint8_t> protocolMode{3};  // 3: the connector mode
+  SimSetting<SimUnit> transport;
+  SimUnits faders;
+  SimUnits displays;
 
-  // The reports the controller sends on its own.
+  // ----- the device page's questions and the firmware -----
+  SimSetting<std::uint8_t> buttons1To8Disabled{0};  // 0: keys 1 to 8 enabled
+  SimSetting<std::uint8_t> extensionDisplay{8};     // extension units shown bright
+  SimSetting<std::uint8_t> eqShiftDisabled{0};      // 0: the EQ-shift key enabled
+  SimSetting<std::uint8_t> firmwareStatus{1};       // 1: firmware in order, 2: none found
+  SimSetting<std::uint8_t> firmwareVersion;         // the model's, at first
+
+  // ----- the reports the controller sends on its own -----
   void sendStatus();
   void sendUnitStatus();
   void sendSerial(int unit, const std::string& serial);
   void sendMidi(std::uint8_t cable, std::uint8_t status, std::uint8_t data1, std::uint8_t data2);
 
+  // MIDI of a user at the controller. `cable` is the unit that sends it (0:
+  // the controller itself, n: fader unit n, counted from 0).
+  // A key press: note-on of the key's index with the press value.
+  void pressKey(std::uint8_t key, std::uint8_t cable = 0);
+  // Its release: the same note with value 0.
+  void releaseKey(std::uint8_t key, std::uint8_t cable = 0);
+  // Fader 1 to 8 touched or let go: note-on 48 to 55, value 2 or 0.
+  void touchFader(int fader, bool touched, std::uint8_t cable = 0);
+  // Fader 1 to 8 moved to a position of 0 to 4096: pitch bend of
+  // position x 4 (at most 16383) on channel fader - 1.
+  void moveFader(int fader, int position, std::uint8_t cable = 0);
+  // An encoder turned by `steps` (at most 63 either way): one relative
+  // controller message, 1 to 63 up, 65 to 127 down.
+  void turnEncoder(std::uint8_t controller, int steps, std::uint8_t cable = 0);
+  // Any controller message (jog, shuttle, pedal).
+  void sendController(std::uint8_t controller, std::uint8_t value, std::uint8_t cable = 0, std::uint8_t channel = 0);
+
  private:
-  bool answerSession(const Frame& f);
-  void sendUnitInfo(int kind, int unitNumber, int version);
   friend class SimHidBackend;
+  struct BuiltIn {
+    Answer answer;
+    bool (SimController::*handle)(const Frame&);
+  };
+  static const std::vector<BuiltIn>& builtIns();
+
   void receive(const Frame& frame);
+  // SimController.cpp: memory
   bool answerBankRead(const Frame& f);
   bool takeBankWrite(const Frame& f);
+  // SimSession.cpp: connection, status, units
+  bool answerConnect(const Frame& f);
+  bool answerKeepAlive(const Frame& f);
+  bool answerStatus(const Frame& f);
+  bool answerPresetOptions(const Frame& f);
+  bool answerUnitStatus(const Frame& f);
+  bool answerUnitInformation(const Frame& f);
+  bool answerSingleUnitInformation(const Frame& f);
+  bool answerUnitQuery(const Frame& f);
+  bool answerSerialQuery(const Frame& f);
+  bool answerFirmwareStatus(const Frame& f);
+  bool answerFirmwareVersion(const Frame& f);
+  void sendUnitInfo(int kind, int unitNumber, int version);
+  // SimPresets.cpp: presets and the device page's questions
+  bool answerSelectPreset(const Frame& f);
+  bool answerReloadPreset(const Frame& f);
+  bool answerRevertPreset(const Frame& f);
+  bool answerCommand2213(const Frame& f);
+  bool answerButtons1To8Disabled(const Frame& f);
+  bool answerExtensionDisplay(const Frame& f);
+  bool answerEQShiftDisabled(const Frame& f);
 
   SimModel model_;
-  SimHidBackend* backend_ = nullptr;
-  mutable std::mutex mutex_;
-  std::mutex receiveMutex_;
+  std::atomic<SimHidBackend*> backend_{nullptr};
+  mutable std::mutex mutex_;  // received_, attached_
   std::vector<Frame> received_;
+  bool attached_ = false;
+  // One frame at a time; also guards what the answers keep between frames
+  // and the banks' bytes. Recursive, so that a handler may use the public
+  // operations.
+  std::recursive_mutex receiveMutex_;
   std::vector<Handler> handlers_;
-  std::map<std::uint8_t, std::vector<std::uint8_t>> banks_;
   std::map<std::pair<int, int>, int> chunkAttempts_;
   int writeBank_ = -1;  // bank armed by the begin-write command
-  bool attached_ = false;
+  std::map<std::uint8_t, std::vector<std::uint8_t>> working_;  // presets with live changes
+  std::mutex banksMutex_;  // banks_ as a map (entries are made on first use)
+  std::map<std::uint8_t, std::vector<std::uint8_t>> banks_;
+  std::atomic<std::uint64_t> switchedOff_{0};
 };
 
 // The HID backend the tests install: its managers see the simulated
-// controllers that match their ids. Events are delivered by pump(), which the
-// virtual main loop calls between its steps.
+// controllers that match their ids.
+//
+// Each manager serves one controller through a port of its own. A delivery
+// holds the port's lock across the callback, and closing a manager takes that
+// lock: close() waits for a running delivery and nothing is delivered after
+// it. A callback may write to a controller; the controller's replies are
+// queued, never delivered from inside the write.
 class SimHidBackend final : public platform::HidBackend {
  public:
   // Events are delivered by the virtual loop between its steps.
@@ -139,30 +330,45 @@ class SimHidBackend final : public platform::HidBackend {
   struct UsbThread {};
   explicit SimHidBackend(UsbThread);
   ~SimHidBackend() override;
+  SimHidBackend(const SimHidBackend&) = delete;
+  SimHidBackend& operator=(const SimHidBackend&) = delete;
 
   std::unique_ptr<platform::HidManager> createManager(int vendorId, int productId) override;
 
-  // Plugs a controller in or out (delivered on the next pump).
+  // Plugs a controller in or out (delivered in the USB context). Any thread.
   void attach(SimController& c);
   void detach(SimController& c);
 
-  // Delivers everything pending; true when anything was delivered.
+  // Delivers one pending event; true when there was one.
   bool pump();
+  // The events waiting to be delivered (for tests that must not flood the
+  // USB thread faster than it delivers).
+  std::size_t pending();
 
  private:
   friend class SimController;
+  class Port;
   class Manager;
-  void enqueue(std::function<void()> event);
-  std::vector<Manager*> liveManagers();
+  struct Event {
+    SimController* about = nullptr;  // the controller the event concerns
+    std::function<void()> run;
+  };
+  void enqueue(SimController& about, std::function<void()> run);
+  void wakeLocked();  // with mutex_ held: an event is waiting
+  std::vector<std::shared_ptr<Port>> ports();
   void deliverReport(SimController& c, Frame report);
   bool write(SimController* c, std::span<const std::uint8_t> report);
+  // A controller that goes: its pending events are dropped and no port
+  // serves it any more.
+  void forget(SimController& c);
 
   platform::VirtualMainLoop* loop_ = nullptr;
   int pumpId_ = 0;
-  std::mutex mutex_;
+  std::mutex runMutex_;  // held while one event runs
+  std::mutex mutex_;     // events_, ports_, controllers_; never held across a callback
   std::condition_variable wake_;
-  std::deque<std::function<void()>> events_;
-  std::set<Manager*> managers_;
+  std::deque<Event> events_;
+  std::vector<std::shared_ptr<Port>> ports_;
   std::vector<SimController*> controllers_;
   std::unique_ptr<std::jthread> usbThread_;  // last: it stops before the rest goes
 };

@@ -1,0 +1,134 @@
+#pragma once
+
+// The clickable picture of a controller's front panel, shared by both
+// models' views (KelmView, VornView).
+//
+// A device page creates the view of its model and lays it out:
+//   auto* panel = new KelmView(page);          // becomes KelmPanel::View
+// It paints the picture from the panel state on every redraw, scaled
+// uniformly into its bounds and centred; writers of the state ask for a
+// redraw through KelmPanel::Redraw() (SetFaderPosition and SetHighlight do it
+// themselves). A click on a control posts "zlv.EventKeyButtonClicked" with
+// "Result" = the control's VectorElementPtr; a drag on a fader cap writes
+// the dragged fader of Shared::CurrentDevice's active fader unit, whose
+// "zlv.EventKeyFaderPositionChanged" the page turns into
+// KelmPanel::SetFaderPosition.
+
+#include <QColor>
+#include <QPointF>
+#include <QWidget>
+#include <array>
+#include <cstdint>
+#include <span>
+#include <string_view>
+#include <vector>
+
+#include "panel/PanelArtwork.h"
+#include "panel/VectorElement.h"
+
+class QPainter;
+
+namespace trimvane {
+
+// What tells one model's panel picture from the other's.
+struct PanelModel {
+  double DesignWidth;
+  double DesignHeight;
+  QColor Background;  // shows wherever the layers paint nothing
+  // The clickable controls in hit order, the same objects for the process.
+  const std::vector<VectorElementPtr>& (*Elements)();
+  // The fader hit rectangles in hit order: fader number and left edge.
+  struct FaderSpot {
+    std::uint8_t ID;
+    double x;
+  };
+  std::array<FaderSpot, 8> Faders;
+  // Design y of a cap at raw 2048.
+  double FaderCentreY;
+  // The model's panel state by fader index 0..7 and by flag name.
+  double* (*FaderPositionOf)(int index);
+  bool* (*FaderTouchOf)(int index);
+  bool* (*Flag)(std::string_view name);
+};
+
+class PanelView : public QWidget {
+  Q_OBJECT
+
+ public:
+  // Fader hit rectangles: bottom-left corner at the cap's design y.
+  static constexpr double FaderWidth = 23.75;
+  static constexpr double FaderHeight = 48.2;
+
+  // The clickable controls in hit order, and the fader rectangles as they
+  // stood when the latest drag began (or at construction).
+  std::vector<VectorElementPtr> lsVectorElements;
+  std::vector<VectorElementPtr> lsVectorFaders;
+  // Fader 1..8 being dragged, 0 for none; and its raw position when the drag
+  // began.
+  std::uint8_t currentFaderDrag = 0;
+  double currentFaderStart = 0;
+
+  // The transform of the latest paint (scale 1 and no offset before the
+  // first): design point (x, y) is at (DrawOffsetX + x * DrawScale,
+  // DrawOffsetY + y * DrawScale) measured from the view's bottom-left
+  // corner, y up.
+  double DrawScale() const { return drawScale_; }
+  double DrawOffsetX() const { return drawOffsetX_; }
+  double DrawOffsetY() const { return drawOffsetY_; }
+
+  const PanelModel& Model() const { return model_; }
+
+  // Replaces the drawing of the two layers.
+  void SetArtwork(PanelArtwork artwork) { artwork_ = std::move(artwork); }
+  const PanelArtwork& Artwork() const { return artwork_; }
+
+  void BuildElements();
+  // Refills lsVectorFaders from the current cap positions.
+  void BuildFaderElements();
+
+  // The whole picture at the view's current size: the panel colour over the
+  // whole view, then the static and the live layer. Sets the transform.
+  void Paint(QPainter& painter);
+
+  // A click at a point in widget coordinates (Qt's: y down): the first
+  // control whose outline holds it is announced; nothing else happens.
+  void Click(QPointF widgetPoint);
+  // A drag: its phase, where it began and where the pointer is now, in
+  // widget coordinates. The phase Began picks the fader under the start
+  // point; every phase then moves the picked fader by the vertical distance.
+  enum class PanPhase { Began, Changed, Ended };
+  void Pan(PanPhase phase, QPointF start, QPointF current);
+
+  // The design point under a widget point with the latest transform.
+  QPointF DesignPoint(QPointF widgetPoint) const;
+
+  QSize sizeHint() const override;
+
+ protected:
+  explicit PanelView(const PanelModel& model, QWidget* parent);
+
+  void paintEvent(QPaintEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+
+ private:
+  bool TransformUsable() const;
+
+  const PanelModel& model_;
+  PanelArtwork artwork_;
+  double drawScale_ = 1.0;
+  double drawOffsetX_ = 0.0;
+  double drawOffsetY_ = 0.0;
+  // The mouse: pressed at pressPoint_; panning once it moved the drag
+  // distance.
+  bool pressed_ = false;
+  bool panning_ = false;
+  QPointF pressPoint_;
+};
+
+// A stand-in drawing of a model's panel from the view's own tables: control
+// outlines and fader slots, lit controls and fader caps from the panel state.
+PanelArtwork OutlineArtwork(const PanelModel& model);
+
+}  // namespace trimvane
