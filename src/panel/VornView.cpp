@@ -1,5 +1,6 @@
 #include "panel/VornView.h"
 
+#include "artwork/VornBackStatic.h"
 #include "panel/PanelState.h"
 
 namespace trimvane {
@@ -84,6 +85,7 @@ VornView::VornView(QWidget* parent) : PanelView(Description(), parent) {
   setObjectName(QStringLiteral("VornView"));
   BuildElements();
   BuildFaderElements();
+  SetArtwork({&VornBackStatic::Draw, OutlineArtwork(Description()).DrawLive});
   VornPanel::View = this;
 }
 
