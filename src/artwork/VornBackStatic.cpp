@@ -160,7 +160,6 @@ constexpr std::array<Group, 16> kStripGroups{{{0, false}, {1, true}, {0, true}, 
 constexpr double kSlotHalfWidth = 3.685, kSlotBottom = 65.23, kSlotTop = 380.73, kSlotCornerRadius = 2.13;
 constexpr double kSlotCornerHandle = 1.18;
 constexpr double kCircleRadius = 4.25, kLowerCircleY = 52.90, kUpperCircleY = 393.05;
-constexpr int kCircleVertices = 128;
 
 // The ring band, about its centre: outer and inner arc, and the right-hand
 // end's corner, flat and corner points (the left-hand end mirrors it).
@@ -269,16 +268,11 @@ Path slot(double c) {
       .close();
 }
 
-// A circle as a closed polygon of 128 vertices from its top point
-// clockwise, each vertex on the 0.01 grid.
+// A small circle. Drawn as a circle of curves rather than a polygon of 128
+// vertices on the 0.01 grid: at 0.71 wide the two cannot be told apart, and
+// stroking the polygon's 128 joins costs several times as much.
 Path smallCircle(double cx, double cy) {
-  std::array<QPointF, kCircleVertices> points;
-  for (int i = 0; i < kCircleVertices; ++i) {
-    const double a = artwork::radians(90 - 360.0 * i / kCircleVertices);
-    points[static_cast<std::size_t>(i)] = {std::round((cx + kCircleRadius * std::cos(a)) * 100) / 100,
-                                           std::round((cy + kCircleRadius * std::sin(a)) * 100) / 100};
-  }
-  return Path().polygon(points);
+  return Path().oval({cx - kCircleRadius, cy - kCircleRadius, 2 * kCircleRadius, 2 * kCircleRadius});
 }
 
 // The ring band about `centre`, open at the bottom: the outer arc
