@@ -370,13 +370,19 @@ void VornBack::Draw(QPainter& painter, [[maybe_unused]] const VornPanel& panel, 
   }
 
   const Path ring = notchRing();
-  const Stroke outlineStroke{kEncoderLine};
   const Stroke notchStroke{kEncoderLine, Qt::RoundCap, Qt::RoundJoin, kEncoderLine};
   for (const Encoder& encoder : kEncoders) {
     const Path circle = Path().oval({encoder.outline.x(), encoder.outline.y(), kEncoderSize, kEncoderSize});
     if (*encoder.blue) canvas.fillRadial(circle, kBlueGlowGradient, encoder.glow, kEncoderGlowRadius);
     if (*encoder.orange) canvas.fillRadial(circle, kOrangeGlowGradient, encoder.glow, kEncoderGlowRadius);
-    canvas.stroke(circle, kEncoderStrokeGrey, outlineStroke);
+    // The circle's stroke, as the ring between the circle grown and shrunk
+    // by half the line width: the same pixels, filled faster than stroked.
+    Path stroke(Qt::OddEvenFill);
+    for (double r : {kEncoderSize / 2 + kEncoderLine / 2, kEncoderSize / 2 - kEncoderLine / 2}) {
+      const QPointF c = encoder.outline + QPointF(kEncoderSize / 2, kEncoderSize / 2);
+      stroke.oval({c.x() - r, c.y() - r, 2 * r, 2 * r});
+    }
+    canvas.fill(stroke, kEncoderStrokeGrey);
     Canvas::Turn turn(canvas, encoder.pointer, *encoder.angle);
     canvas.stroke(ring, kEncoderStrokeGrey, notchStroke);
   }

@@ -29,8 +29,6 @@ constexpr double kLineWidth = 0.71;
 constexpr double kSpeakerWidth = 1.2;
 const Stroke kOutlineStroke{kLineWidth, Qt::RoundCap, Qt::RoundJoin, kLineWidth};
 const Stroke kSpeakerStroke{kSpeakerWidth, Qt::RoundCap, Qt::RoundJoin, kSpeakerWidth};
-// The small circles set the width alone and keep a new path's defaults.
-const Stroke kCircleStroke{kLineWidth};
 
 // ---- Separators ------------------------------------------------------------
 
@@ -161,13 +159,11 @@ constexpr double kSlotHalfWidth = 3.685, kSlotBottom = 65.23, kSlotTop = 380.73,
 constexpr double kSlotCornerHandle = 1.18;
 constexpr double kCircleRadius = 4.25, kLowerCircleY = 52.90, kUpperCircleY = 393.05;
 
-// The ring band, about its centre: outer and inner arc, and the right-hand
-// end's corner, flat and corner points (the left-hand end mirrors it).
-constexpr double kRingOuterRadius = 33.86, kRingInnerRadius = 30.32;
-constexpr double kRingOuterEnd = -62.45, kRingInnerEnd = -62.50;  // degrees, right-hand end
-constexpr QPointF kRingOuterArcEnd{15.66, -30.02}, kRingInnerArcEnd{14.00, -26.90};
-constexpr QPointF kRingFlatOuter{13.77, -29.47}, kRingFlatInner{13.42, -28.86};
-constexpr double kRingCornerHandle = 0.78;  // 0.55 of the corner radius 1.42
+// The ring band, about its centre: an outer arc and an inner arc, open
+// towards the bottom, each end closed by two rounded corners and a flat on
+// the radial line 25 degrees from straight down.
+constexpr double kRingOuterRadius = 33.86, kRingInnerRadius = 30.32, kRingCornerRadius = 1.42;
+constexpr double kRingEnd = -65.0;  // degrees, the right-hand end's radial line
 
 // ---- Shapes ----------------------------------------------------------------
 
@@ -249,77 +245,83 @@ Path tick(double x, double y) {
   return path;
 }
 
-// The slot outline about its middle c: sides, then the rounded ends.
-Path slot(double c) {
-  const double l = c - kSlotHalfWidth, r = c + kSlotHalfWidth;
-  const double lowY = kSlotBottom + kSlotCornerRadius, highY = kSlotTop - kSlotCornerRadius;
-  const double fl = c - (kSlotHalfWidth - kSlotCornerRadius), fr = c + (kSlotHalfWidth - kSlotCornerRadius);
-  const double h = kSlotCornerHandle;
-  return Path()
-      .moveTo(l, lowY)
+// The outlines below are stroked by filling the area between the shape
+// grown and shrunk by half the line width (the even-odd rule leaves the
+// inside empty): for these smooth closed shapes that is exactly what a
+// stroke covers, and the rasteriser fills it several times faster than it
+// strokes the curves.
+constexpr double kHalfLine = kLineWidth / 2;
+
+// The slot outline about its middle c, grown by d: a rectangle whose ends
+// are flat with two rounded corners.
+void addSlot(Path& path, double c, double d) {
+  const double half = kSlotHalfWidth + d, radius = kSlotCornerRadius + d;
+  const double h = radius * (kSlotCornerHandle / kSlotCornerRadius);
+  const double l = c - half, r = c + half, top = kSlotTop + d, bottom = kSlotBottom - d;
+  const double lowY = bottom + radius, highY = top - radius, fl = l + radius, fr = r - radius;
+  path.moveTo(l, lowY)
       .lineTo(l, highY)
-      .curveTo(fl, kSlotTop, l, highY + h, fl - h, kSlotTop)
-      .lineTo(fr, kSlotTop)
-      .curveTo(r, highY, fr + h, kSlotTop, r, highY + h)
+      .curveTo(fl, top, l, highY + h, fl - h, top)
+      .lineTo(fr, top)
+      .curveTo(r, highY, fr + h, top, r, highY + h)
       .lineTo(r, lowY)
-      .curveTo(fr, kSlotBottom, r, lowY - h, fr + h, kSlotBottom)
-      .lineTo(fl, kSlotBottom)
-      .curveTo(l, lowY, fl - h, kSlotBottom, l, lowY - h)
+      .curveTo(fr, bottom, r, lowY - h, fr + h, bottom)
+      .lineTo(fl, bottom)
+      .curveTo(l, lowY, fl - h, bottom, l, lowY - h)
       .close();
 }
 
-// A small circle. Drawn as a circle of curves rather than a polygon of 128
-// vertices on the 0.01 grid: at 0.71 wide the two cannot be told apart, and
-// stroking the polygon's 128 joins costs several times as much.
-Path smallCircle(double cx, double cy) {
-  return Path().oval({cx - kCircleRadius, cy - kCircleRadius, 2 * kCircleRadius, 2 * kCircleRadius});
+Path slot(double c) {
+  Path path(Qt::OddEvenFill);
+  addSlot(path, c, kHalfLine);
+  addSlot(path, c, -kHalfLine);
+  return path;
 }
 
-// The ring band about `centre`, open at the bottom: the outer arc
-// anticlockwise over the top, the left-hand end, the inner arc back, the
-// right-hand end.
-Path ringOutline(QPointF centre) {
-  const double cx = centre.x(), cy = centre.y();
-  auto at = [&](QPointF p, double mirror) { return QPointF(cx + mirror * p.x(), cy + p.y()); };
-  auto unit = [](QPointF v) { return v / std::hypot(v.x(), v.y()); };
-  // Directions: along the outer arc leaving its right-hand end (anticlockwise),
-  // along the inner arc arriving at its right-hand end (clockwise), and along
-  // the flat from inside to outside.
-  const double ao = artwork::radians(kRingOuterEnd), ai = artwork::radians(kRingInnerEnd);
-  const QPointF outerDir(-std::sin(ao), std::cos(ao));
-  const QPointF innerDir(std::sin(ai), -std::cos(ai));
-  const QPointF flatDir = unit(kRingFlatOuter - kRingFlatInner);
-  const double k = kRingCornerHandle;
-  auto mirrored = [](QPointF v, double m) { return QPointF(m * v.x(), v.y()); };
+Path smallCircle(double cx, double cy) {
+  Path path(Qt::OddEvenFill);
+  for (double r : {kCircleRadius + kHalfLine, kCircleRadius - kHalfLine}) path.oval({cx - r, cy - r, 2 * r, 2 * r});
+  return path;
+}
 
-  Path path;
-  const QPointF start = at(kRingOuterArcEnd, 1);
+// The ring band about `centre`, grown by d: the outer arc anticlockwise
+// over the top, the left-hand end (corner, flat, corner), the inner arc
+// back, the right-hand end. Each corner is a circle arc about a centre that
+// lies a corner radius inside both the arc and the end's radial line.
+void addRing(Path& path, QPointF centre, double d) {
+  using artwork::arcTo;
+  using artwork::polar;
+  const double outerCorner = kRingEnd + std::asin(kRingCornerRadius / (kRingOuterRadius - kRingCornerRadius)) * 180 /
+                                            std::numbers::pi;
+  const double innerCorner = kRingEnd + std::asin(kRingCornerRadius / (kRingInnerRadius + kRingCornerRadius)) * 180 /
+                                            std::numbers::pi;
+  const double corner = kRingCornerRadius + d;
+  const QPointF outerRight = polar(centre, kRingOuterRadius - kRingCornerRadius, outerCorner);
+  const QPointF innerRight = polar(centre, kRingInnerRadius + kRingCornerRadius, innerCorner);
+  const QPointF outerLeft = polar(centre, kRingOuterRadius - kRingCornerRadius, 180 - outerCorner);
+  const QPointF innerLeft = polar(centre, kRingInnerRadius + kRingCornerRadius, 180 - innerCorner);
+  // The ends' normals, pointing into the opening.
+  const double leftNormal = 180 - kRingEnd + 90, rightNormal = kRingEnd - 90 + 360;
+
+  const QPointF start = polar(centre, kRingOuterRadius + d, outerCorner);
   path.moveTo(start.x(), start.y());
-  artwork::arcTo(path, centre, kRingOuterRadius, kRingOuterEnd, 180 - kRingOuterEnd);
-  auto curve = [&](QPointF end, QPointF c1, QPointF c2) {
-    path.curveTo(end.x(), end.y(), c1.x(), c1.y(), c2.x(), c2.y());
-  };
-  // Left-hand end: outer corner, flat, inner corner (the mirror of the
-  // right-hand end, run the other way).
-  {
-    const double m = -1;
-    const QPointF arcEnd = at(kRingOuterArcEnd, m), flatOuter = at(kRingFlatOuter, m);
-    const QPointF flatInner = at(kRingFlatInner, m), innerEnd = at(kRingInnerArcEnd, m);
-    // The outer arc arrives here going on anticlockwise, the mirror of
-    // its direction at the right-hand end, reversed.
-    curve(flatOuter, arcEnd - mirrored(outerDir, m) * k, flatOuter + mirrored(flatDir, m) * k);
-    path.lineTo(flatInner.x(), flatInner.y());
-    curve(innerEnd, flatInner - mirrored(flatDir, m) * k, innerEnd + mirrored(innerDir, m) * k);
-  }
-  artwork::arcTo(path, centre, kRingInnerRadius, 180 - kRingInnerEnd, kRingInnerEnd);
-  {
-    const QPointF arcEnd = at(kRingOuterArcEnd, 1), flatOuter = at(kRingFlatOuter, 1);
-    const QPointF flatInner = at(kRingFlatInner, 1), innerEnd = at(kRingInnerArcEnd, 1);
-    curve(flatInner, innerEnd + innerDir * k, flatInner - flatDir * k);
-    path.lineTo(flatOuter.x(), flatOuter.y());
-    curve(arcEnd, flatOuter + flatDir * k, arcEnd - outerDir * k);
-  }
+  arcTo(path, centre, kRingOuterRadius + d, outerCorner, 180 - outerCorner);
+  arcTo(path, outerLeft, corner, 180 - outerCorner, leftNormal);
+  const QPointF leftInnerFlat = polar(innerLeft, corner, leftNormal);
+  path.lineTo(leftInnerFlat.x(), leftInnerFlat.y());
+  arcTo(path, innerLeft, corner, leftNormal, 360 - innerCorner);
+  arcTo(path, centre, kRingInnerRadius - d, 180 - innerCorner, innerCorner);
+  arcTo(path, innerRight, corner, innerCorner + 180, rightNormal);
+  const QPointF rightOuterFlat = polar(outerRight, corner, rightNormal);
+  path.lineTo(rightOuterFlat.x(), rightOuterFlat.y());
+  arcTo(path, outerRight, corner, rightNormal, outerCorner + 360);
   path.close();
+}
+
+Path ringOutline(QPointF centre) {
+  Path path(Qt::OddEvenFill);
+  addRing(path, centre, kHalfLine);
+  addRing(path, centre, -kHalfLine);
   return path;
 }
 
@@ -371,12 +373,12 @@ void VornBackStatic::Draw(QPainter& painter, bool fillBackground, double scaleX,
   for (const Group& group : kStripGroups) {
     const StripOutline& strip = kStrips[static_cast<std::size_t>(group.strip)];
     if (group.ring) {
-      canvas.stroke(ringOutline(strip.ring), kStrokeWhite, kOutlineStroke);
+      canvas.fill(ringOutline(strip.ring), kStrokeWhite);
       continue;
     }
-    canvas.stroke(slot(strip.slot), kStrokeWhite, kOutlineStroke);
-    canvas.stroke(smallCircle(strip.circle, kLowerCircleY), kStrokeWhite, kCircleStroke);
-    canvas.stroke(smallCircle(strip.circle, kUpperCircleY), kStrokeWhite, kCircleStroke);
+    canvas.fill(slot(strip.slot), kStrokeWhite);
+    canvas.fill(smallCircle(strip.circle, kLowerCircleY), kStrokeWhite);
+    canvas.fill(smallCircle(strip.circle, kUpperCircleY), kStrokeWhite);
   }
 }
 
