@@ -184,8 +184,8 @@ constexpr double kNotchRim = 18.95, kNotchBottom = 15.4;
 struct Polar {
   double r, a;
 };
-constexpr Polar kNotchWallDown{16.7, 0.6}, kNotchFloorIn{15.25, 7.0}, kNotchJoint{15.5, 13.1},
-    kNotchFloorOut{15.75, 18.6}, kNotchWallUp{16.7, kNotchWidth - 0.6};
+constexpr Polar kNotchWallDown{16.75, 0.9}, kNotchFloorIn{15.33, 6.7}, kNotchJoint{15.5, 13.1},
+    kNotchFloorOut{15.62, 17.55}, kNotchWallUp{16.75, kNotchWidth - 0.9};
 
 // ---- Transport key symbols -------------------------------------------------
 
@@ -252,31 +252,27 @@ Path loopSign() {
   const Box& b = kLoopCentre;
   const double r = kLoopCorner;
   const double left = b.x, right = b.x + b.w, bottom = b.y, top = b.y + b.h;
+  // Quarter circles of radius r at the rounded corners.
+  constexpr double k = 0.5523 * kLoopCorner;
   QPainterPath line;
   line.moveTo(kLoopStart);
   line.lineTo(left, bottom + r);
-  line.quadTo(left, bottom, left + r, bottom);
+  line.cubicTo(left, bottom + r - k, left + r - k, bottom, left + r, bottom);
   line.lineTo(right - r, bottom);
-  line.quadTo(right, bottom, right, bottom + r);
+  line.cubicTo(right - r + k, bottom, right, bottom + r - k, right, bottom + r);
   line.lineTo(right, top - r);
-  line.quadTo(right, top, right - r, top);
+  line.cubicTo(right, top - r + k, right - r + k, top, right - r, top);
   line.lineTo(kLoopTurn);
   line.lineTo(kLoopTip);
   QPainterPathStroker stroker;
   stroker.setWidth(kLoopBand);
   stroker.setCapStyle(Qt::FlatCap);
   stroker.setJoinStyle(Qt::MiterJoin);
-  QPainterPath band = stroker.createStroke(line);
-  // The cut at the start runs slantwise, the tail's tip is round.
-  QPainterPath cut;
-  cut.moveTo(left - 2, kLoopStart.y() - 1.2);
-  cut.lineTo(left + 2, kLoopStart.y() + 1.2);
-  cut.lineTo(left - 2, kLoopStart.y() + 3);
-  cut.closeSubpath();
-  QPainterPath tip;
-  tip.addEllipse(kLoopTip, kLoopBand / 2, kLoopBand / 2);
-  Path out(Qt::OddEvenFill);
-  out.add(band.subtracted(cut).united(tip));
+  // The stroker's outline overlaps itself where the band turns, so it is
+  // filled by the non-zero rule it is made for; the tail ends round.
+  Path out;
+  out.add(stroker.createStroke(line));
+  out.oval({kLoopTip.x() - kLoopBand / 2, kLoopTip.y() - kLoopBand / 2, kLoopBand, kLoopBand});
   return out;
 }
 
