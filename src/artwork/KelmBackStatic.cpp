@@ -1,6 +1,7 @@
 #include "artwork/KelmBackStatic.h"
 
 #include <array>
+#include <algorithm>
 #include <cmath>
 
 #include "artwork/Toolkit.h"
@@ -329,6 +330,41 @@ void paintLedRing(Canvas& canvas, QPointF centre) {
   }
 }
 
+// The sides of a box stroked one by one with square ends, which fill the
+// corners exactly as miter joins would: long straight strokes are far cheaper
+// for the rasteriser than one outline round a whole unit.
+void strokeBox(Canvas& canvas, const Box& b, double width) {
+  const Stroke side{width, Qt::SquareCap};
+  const QPointF p0{b.x, b.y}, p1{b.x + b.w, b.y}, p2{b.x + b.w, b.y + b.h}, p3{b.x, b.y + b.h};
+  canvas.stroke(Path().line(p0, p1), kLegendGrey, side);
+  canvas.stroke(Path().line(p1, p2), kLegendGrey, side);
+  canvas.stroke(Path().line(p2, p3), kLegendGrey, side);
+  canvas.stroke(Path().line(p3, p0), kLegendGrey, side);
+}
+
+// A fader slot: a rounded rect whose corner radius reaches half its width,
+// so its ends are half circles. Stroked as its two sides and its two ends:
+// the same line (the pieces meet where the sides run into the ends' tangents,
+// the sides' square ends reaching a hair into the ends), at a fraction of
+// the rasteriser's cost for one tall outline.
+void strokeSlot(Canvas& canvas, const Box& b, double radius, double width) {
+  const double r = std::min(radius, b.w / 2);
+  const double bottom = b.y + r, top = b.y + b.h - r;
+  const Stroke side{width, Qt::SquareCap};
+  canvas.stroke(Path().line({b.x, bottom}, {b.x, top}), kLegendGrey, side);
+  canvas.stroke(Path().line({b.x + b.w, bottom}, {b.x + b.w, top}), kLegendGrey, side);
+  // Qt counts arc angles with y downwards; in these coordinates 180 to 360
+  // runs over the top, 0 to 180 under the bottom.
+  const QRectF topEnd(b.x + b.w / 2 - r, top - r, 2 * r, 2 * r);
+  const QRectF bottomEnd(b.x + b.w / 2 - r, bottom - r, 2 * r, 2 * r);
+  QPainterPath ends;
+  ends.arcMoveTo(topEnd, 180);
+  ends.arcTo(topEnd, 180, 180);
+  ends.arcMoveTo(bottomEnd, 0);
+  ends.arcTo(bottomEnd, 0, 180);
+  canvas.stroke(Path().add(ends), kLegendGrey, Stroke{width});
+}
+
 Legend shifted(Legend legend, int strip) {
   legend.x += kStripPitch * strip;
   return legend;
@@ -347,7 +383,7 @@ void KelmBackStatic::Draw(QPainter& painter, bool fillBackground, double scaleX,
   if (fillBackground) canvas.fill(Path().rect({0, 0, DesignSize.width(), DesignSize.height()}), kPanelGrey);
 
   // Fader unit.
-  canvas.stroke(Path().rect(kFaderFrame), kLegendGrey, Stroke{kFrameWidth});
+  strokeBox(canvas, kFaderFrame, kFrameWidth);
 
   for (int s : kStripsLeftFirstLast) {
     const StripColumns& strip = kStrips[static_cast<std::size_t>(s)];
@@ -359,7 +395,7 @@ void KelmBackStatic::Draw(QPainter& painter, bool fillBackground, double scaleX,
   for (int s : kStripsLeftFirstLast) {
     const StripColumns& strip = kStrips[static_cast<std::size_t>(s)];
     const Stroke hairline{kFrameWidth};
-    canvas.stroke(Path().roundedRect({strip.slot, kSlotY, kSlotW, kSlotH}, kSlotRadius), kLegendGrey, hairline);
+    strokeSlot(canvas, {strip.slot, kSlotY, kSlotW, kSlotH}, kSlotRadius, kFrameWidth);
     const double circleX = strip.slot + kSlotCircleShift;
     canvas.stroke(Path().oval({circleX, kSlotCircleAboveY, kSlotCircleSize, kSlotCircleSize}), kLegendGrey, hairline);
     canvas.stroke(Path().oval({circleX, kSlotCircleBelowY, kSlotCircleSize, kSlotCircleSize}), kLegendGrey, hairline);

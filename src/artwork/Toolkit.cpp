@@ -6,11 +6,11 @@
 #include <QGlyphRun>
 #include <QGuiApplication>
 #include <QImage>
-#include <QLinearGradient>
 #include <QPaintDevice>
-#include <QRadialGradient>
 #include <QRawFont>
 #include <algorithm>
+#include <array>
+#include <map>
 #include <cmath>
 #include <numbers>
 #include <vector>
@@ -25,11 +25,58 @@ constexpr double kFaceSize = 64;
 constexpr const char* kLegendFamily = "DejaVu Sans";
 constexpr const char* kLegendFile = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 
-QGradientStops stopsOf(Gradient gradient) {
-  QGradientStops stops;
-  stops.reserve(static_cast<qsizetype>(gradient.size()));
-  for (const GradientStop& stop : gradient) stops.append({stop.at, stop.colour.color()});
-  return stops;
+constexpr int kGradientPlaces = 256;
+using GradientTable = std::array<QRgb, kGradientPlaces>;
+
+// The gradient's premultiplied colour at kGradientPlaces evenly spaced
+// places from 0 to 1: interpolated between neighbouring stops in sRGB, the
+// first stop's colour before it and the last one's beyond it.
+GradientTable gradientTable(Gradient gradient) {
+  GradientTable table{};
+  if (gradient.empty()) return table;
+  std::size_t k = 0;
+  for (int i = 0; i < kGradientPlaces; ++i) {
+    const double t = static_cast<double>(i) / (kGradientPlaces - 1);
+    while (k + 1 < gradient.size() && gradient[k + 1].at <= t) ++k;
+    Rgba c = gradient[k].colour;
+    if (t > gradient[k].at && k + 1 < gradient.size()) {
+      const GradientStop& a = gradient[k];
+      const GradientStop& b = gradient[k + 1];
+      const double f = (t - a.at) / (b.at - a.at);
+      c = {a.colour.r + (b.colour.r - a.colour.r) * f, a.colour.g + (b.colour.g - a.colour.g) * f,
+           a.colour.b + (b.colour.b - a.colour.b) * f, a.colour.a + (b.colour.a - a.colour.a) * f};
+    }
+    auto byte = [](double v) { return static_cast<int>(std::clamp(v, 0.0, 1.0) * 255 + 0.5); };
+    table[static_cast<std::size_t>(i)] = qRgba(byte(c.r * c.a), byte(c.g * c.a), byte(c.b * c.a), byte(c.a));
+  }
+  return table;
+}
+
+// The radial gradient's colours by squared place: entry j holds the colour
+// at place sqrt(j / (kSquaredPlaces - 1)).
+constexpr int kSquaredPlaces = 4096;
+using SquaredTable = std::array<QRgb, kSquaredPlaces>;
+
+SquaredTable squaredTable(const GradientTable& table) {
+  SquaredTable squared{};
+  std::size_t j = 0;
+  for (std::size_t i = 0; i < table.size() && j < squared.size(); ++i) {
+    // Places that round to i reach up to (i + 0.5) / 255.
+    const double upper = (static_cast<double>(i) + 0.5) / (kGradientPlaces - 1);
+    const double last = upper * upper * (kSquaredPlaces - 1);
+    for (; j < squared.size() && static_cast<double>(j) < last; ++j) squared[j] = table[i];
+  }
+  for (; j < squared.size(); ++j) squared[j] = table.back();
+  return squared;
+}
+
+// A premultiplied colour times a coverage from 0 to 255 (rounded as Qt does).
+QRgb scaled(QRgb colour, unsigned coverage) {
+  unsigned redBlue = (colour & 0xff00ffu) * coverage;
+  redBlue = ((redBlue + ((redBlue >> 8) & 0xff00ffu) + 0x800080u) >> 8) & 0xff00ffu;
+  unsigned alphaGreen = ((colour >> 8) & 0xff00ffu) * coverage;
+  alphaGreen = (alphaGreen + ((alphaGreen >> 8) & 0xff00ffu) + 0x800080u) & 0xff00ff00u;
+  return alphaGreen | redBlue;
 }
 
 // A text laid out in the legend face at kFaceSize pixels per em: its glyphs
@@ -63,22 +110,123 @@ SetText setText(const QRawFont& face, const QString& text, double spacing) {
 
 }  // namespace
 
-// The legend face, taken once per canvas.
+// The legend face, taken once per canvas: at kFaceSize for laying out and
+// measuring, and at the whole pixel size nearest to each legend's for
+// drawing. Qt keeps a few rasterised glyph sets per size and transform; with
+// one size for every legend, the panels' score of sizes and turns would
+// push each other out of them on every paint.
 struct Canvas::Face {
   QRawFont raw = legendFace();
+  std::map<int, QRawFont> bySize;
+
+  const QRawFont& atSize(int pixels) {
+    auto found = bySize.find(pixels);
+    if (found == bySize.end()) found = bySize.emplace(pixels, legendFace(pixels)).first;
+    return found->second;
+  }
 };
 
 namespace {
 
-// The whole device in device pixels, for bounding a layer.
+// The whole device in device pixels, where the painter's device coordinates
+// put it: for a widget painted into its window's backing store that is
+// offset by the widget's place in the window, and scaled by the pixel ratio.
 QRect deviceRect(QPainter& painter) {
   QPaintDevice* device = painter.device();
   if (device == nullptr) return {};
-  const int type = device->devType();
-  if (type == QInternal::Image || type == QInternal::Pixmap) return {0, 0, device->width(), device->height()};
   const double ratio = device->devicePixelRatio();
-  return {0, 0, static_cast<int>(std::ceil(device->width() * ratio)),
-          static_cast<int>(std::ceil(device->height() * ratio))};
+  const int type = device->devType();
+  // Images and pixmaps count their own pixels; other devices count logical
+  // units.
+  const double perUnit = (type == QInternal::Image || type == QInternal::Pixmap) ? ratio : 1.0;
+  const QRectF logical(0, 0, device->width() / perUnit, device->height() / perUnit);
+  painter.save();
+  painter.resetTransform();
+  const QTransform base = painter.deviceTransform();
+  painter.restore();
+  return base.mapRect(logical).toAlignedRect();
+}
+
+// A gradient's place t (0 at its start, 1 at its end) as a function of the
+// point p: linear, t = (p - a) . (b - a) / |b - a|^2; radial, t = |p - a| / r.
+struct Shading {
+  bool radial;
+  QPointF a, b;
+  double radius;
+};
+
+// Fills `area` with a gradient, worked out per device pixel within the
+// area's antialiased coverage and laid onto the device as one image: as
+// sharp as the device, and without Qt's gradient blending, which hands every
+// fill of more than a few dozen spans to its thread pool and, for areas as
+// small as these, pays more for the hand-over than it gains.
+void shade(QPainter& painter, const QPainterPath& area, Gradient gradient, const Shading& shading) {
+  const QTransform toDevice = painter.deviceTransform();
+  QRect box = toDevice.mapRect(area.boundingRect()).toAlignedRect() & deviceRect(painter);
+  if (painter.hasClipping()) box &= toDevice.mapRect(painter.clipBoundingRect()).toAlignedRect();
+  bool invertible = false;
+  const QTransform toDesign = toDevice.inverted(&invertible);
+  if (box.isEmpty() || !invertible) return;
+
+  QImage image(box.size(), QImage::Format_ARGB32_Premultiplied);
+  image.fill(Qt::transparent);
+  {
+    QPainter coverage(&image);
+    coverage.setRenderHint(QPainter::Antialiasing, true);
+    coverage.setWorldTransform(toDevice * QTransform::fromTranslate(-box.x(), -box.y()));
+    coverage.fillPath(area, Qt::white);
+  }
+
+  const GradientTable table = gradientTable(gradient);
+  SquaredTable bySquare{};
+  if (shading.radial) bySquare = squaredTable(table);
+  constexpr double kLast = kGradientPlaces - 1;
+  const QPointF axis = shading.b - shading.a;
+  const double axis2 = QPointF::dotProduct(axis, axis);
+  for (int y = 0; y < box.height(); ++y) {
+    auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+    // Pixel centres of the row relative to the gradient's start, one step
+    // per pixel.
+    const QPointF first = toDesign.map(QPointF(box.x() + 0.5, box.y() + y + 0.5)) - shading.a;
+    const QPointF step = toDesign.map(QPointF(box.x() + 1.5, box.y() + y + 0.5)) - shading.a - first;
+    if (shading.radial) {
+      // Looked up by the squared distance, which saves a square root per
+      // pixel; single precision is ample for a place among 256.
+      const auto x0 = static_cast<float>(first.x()), y0 = static_cast<float>(first.y());
+      const auto dx = static_cast<float>(step.x()), dy = static_cast<float>(step.y());
+      const auto toSquared =
+          static_cast<float>(shading.radius > 0 ? (kSquaredPlaces - 1) / (shading.radius * shading.radius) : 0);
+      for (int x = 0; x < box.width(); ++x) {
+        const unsigned covered = line[x] >> 24;
+        if (covered == 0) continue;
+        const float px = x0 + dx * static_cast<float>(x), py = y0 + dy * static_cast<float>(x);
+        const float squared = shading.radius > 0 ? (px * px + py * py) * toSquared : float(kSquaredPlaces);
+        const QRgb colour =
+            squared >= kSquaredPlaces - 1 ? table.back() : bySquare[static_cast<std::size_t>(squared + 0.5f)];
+        line[x] = covered == 255 ? colour : scaled(colour, covered);
+      }
+    } else {
+      double place = 0, placeStep = 0;
+      if (axis2 > 0) {
+        place = QPointF::dotProduct(first, axis) / axis2 * kLast;
+        placeStep = QPointF::dotProduct(step, axis) / axis2 * kLast;
+      }
+      for (int x = 0; x < box.width(); ++x, place += placeStep) {
+        const unsigned covered = line[x] >> 24;
+        if (covered == 0) continue;
+        const double clamped = place < 0 ? 0 : (place > kLast ? kLast : place);
+        const QRgb colour = table[static_cast<std::size_t>(clamped + 0.5)];
+        line[x] = covered == 255 ? colour : scaled(colour, covered);
+      }
+    }
+  }
+
+  painter.save();
+  painter.resetTransform();
+  const QTransform ratio = painter.deviceTransform();
+  if (!ratio.isIdentity()) painter.setWorldTransform(ratio.inverted());
+  painter.drawImage(box.topLeft(), image);
+  painter.restore();
 }
 
 }  // namespace
@@ -207,19 +355,11 @@ void Canvas::stroke(const Path& path, const Rgba& colour, const Stroke& stroke) 
 }
 
 void Canvas::fillLinear(const Path& area, Gradient gradient, QPointF from, QPointF to) {
-  if (!active_) return;
-  QLinearGradient brush(from, to);
-  brush.setStops(stopsOf(gradient));
-  brush.setSpread(QGradient::PadSpread);  // extends at both ends
-  painter_->fillPath(area.qt(), brush);
+  if (active_) shade(*painter_, area.qt(), gradient, {false, from, to, 0});
 }
 
 void Canvas::fillRadial(const Path& area, Gradient gradient, QPointF centre, double radius) {
-  if (!active_) return;
-  QRadialGradient brush(centre, radius, centre);
-  brush.setStops(stopsOf(gradient));
-  brush.setSpread(QGradient::PadSpread);
-  painter_->fillPath(area.qt(), brush);
+  if (active_) shade(*painter_, area.qt(), gradient, {true, centre, centre, radius});
 }
 
 void Canvas::fillCopy(const Path& face, const Rgba& colour) {
@@ -291,10 +431,21 @@ void Canvas::textInBox(const char* text, const Box& box, double size, const Rgba
 }
 
 void Canvas::drawRun(const QGlyphRun& run, const QTransform& place, const Rgba& colour) {
+  // `run` is laid out at kFaceSize; it is drawn in the face at the size it
+  // comes out at (in design units), the rest of the scale left to `place`.
+  const double designSize = kFaceSize * std::sqrt(std::abs(place.determinant()));
+  const int pixels = std::clamp(static_cast<int>(std::lround(designSize)), 1, 1024);
+  const QRawFont& sized = face()->atSize(pixels);
+  const double toFace = kFaceSize / pixels;
+  QGlyphRun drawn = run;
+  QList<QPointF> positions = run.positions();
+  for (QPointF& p : positions) p /= toFace;
+  drawn.setRawFont(sized);
+  drawn.setPositions(positions);
   painter_->save();
-  painter_->setWorldTransform(place, true);
+  painter_->setWorldTransform(QTransform::fromScale(toFace, toFace) * place, true);
   painter_->setPen(colour.color());
-  painter_->drawGlyphRun(QPointF(0, 0), run);
+  painter_->drawGlyphRun(QPointF(0, 0), drawn);
   painter_->restore();
 }
 
@@ -348,14 +499,15 @@ Canvas::Layer::~Layer() {
   // Back to device pixels, so the layer lands pixel for pixel where it was
   // painted.
   outer_->resetTransform();
-  outer_->setWorldTransform(outer_->deviceTransform().inverted());
+  const QTransform ratio = outer_->deviceTransform();
+  if (!ratio.isIdentity()) outer_->setWorldTransform(ratio.inverted());
   outer_->drawImage(deviceRect_.topLeft(), *image_);
   outer_->restore();
 }
 
 // ---- Legend face -----------------------------------------------------------
 
-QRawFont legendFace() {
+QRawFont legendFace(int pixelSize) {
   if (QGuiApplication::instance() == nullptr) return {};
   // The file is registered once; Qt keeps the font engines for the life of
   // the application, so taking the face from there on each call is cheap and
@@ -368,7 +520,7 @@ QRawFont legendFace() {
     }
   }
   QFont font(QString::fromLatin1(kLegendFamily));
-  font.setPixelSize(static_cast<int>(kFaceSize));
+  font.setPixelSize(pixelSize > 0 ? pixelSize : static_cast<int>(kFaceSize));
   font.setHintingPreference(QFont::PreferNoHinting);
   font.setStyleStrategy(QFont::NoFontMerging);
   return QRawFont::fromFont(font);

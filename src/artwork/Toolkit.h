@@ -30,6 +30,11 @@
 //   canvas.stroke(Path().oval({86, 168, 8.5, 8.5}), kGrey, Stroke{0.71});
 //   { Canvas::Turn turn(canvas, {944.95, 227.05}, angleDegrees); ... }
 //   canvas.legend({"Mute", 67.59, 119.93, 19.34, 5.78}, kGrey);
+//
+// A panel view passes its centring offsets as they are: for a centred
+// picture the offset from the view's top equals the one from its bottom. A
+// view point (px, py) (y downwards) is the design point
+// ((px - offsetX) / scaleX, height - (py - offsetY) / scaleY).
 
 #include <QColor>
 #include <QPainter>
@@ -147,7 +152,8 @@ class Canvas {
 
   void fill(const Path& path, const Rgba& colour);
   void stroke(const Path& path, const Rgba& colour, const Stroke& stroke);
-  // Fills `area` with a linear gradient from `from` to `to`.
+  // Fills `area` with a linear gradient from `from` to `to`. Gradients are
+  // interpolated between their stops in sRGB and worked out per device pixel.
   void fillLinear(const Path& area, Gradient gradient, QPointF from, QPointF to);
   // Fills `area` with a radial gradient about `centre`, from radius 0 to
   // `radius`.
@@ -226,7 +232,8 @@ class Canvas {
 
 // The legend face: DejaVu Sans from the system's fonts-dejavu-core, loaded
 // from its file so that every machine sets the legends alike. Invalid (and
-// legends are left out) while no QGuiApplication exists.
-QRawFont legendFace();
+// legends are left out) while no QGuiApplication exists. At `pixelSize`
+// pixels per em, or the size legends are laid out at.
+QRawFont legendFace(int pixelSize = 0);
 
 }  // namespace trimvane::artwork
