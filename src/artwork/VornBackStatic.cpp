@@ -252,30 +252,34 @@ Path tick(double x, double y) {
 // strokes the curves.
 constexpr double kHalfLine = kLineWidth / 2;
 
-// The slot outline about its middle c, grown by d: a rectangle whose ends
-// are flat with two rounded corners.
-void addSlot(Path& path, double c, double d) {
-  const double half = kSlotHalfWidth + d, radius = kSlotCornerRadius + d;
-  const double h = radius * (kSlotCornerHandle / kSlotCornerRadius);
-  const double l = c - half, r = c + half, top = kSlotTop + d, bottom = kSlotBottom - d;
-  const double lowY = bottom + radius, highY = top - radius, fl = l + radius, fr = r - radius;
-  path.moveTo(l, lowY)
-      .lineTo(l, highY)
-      .curveTo(fl, top, l, highY + h, fl - h, top)
-      .lineTo(fr, top)
-      .curveTo(r, highY, fr + h, top, r, highY + h)
-      .lineTo(r, lowY)
-      .curveTo(fr, bottom, r, lowY - h, fr + h, bottom)
-      .lineTo(fl, bottom)
-      .curveTo(l, lowY, fl - h, bottom, l, lowY - h)
-      .close();
+// Straight strokes with flat ends take the rasteriser's fast path for lines;
+// round ends are added as dots of the line's width where a line needs them.
+const Stroke kStraightStroke{kLineWidth, Qt::FlatCap, Qt::SvgMiterJoin, kLineWidth};
+
+void addDot(Path& path, QPointF at) {
+  path.oval({at.x() - kHalfLine, at.y() - kHalfLine, kLineWidth, kLineWidth});
 }
 
-Path slot(double c) {
-  Path path(Qt::OddEvenFill);
-  addSlot(path, c, kHalfLine);
-  addSlot(path, c, -kHalfLine);
-  return path;
+// The slot as its strokes: the two long sides as straight lines, and each
+// end (a corner, the flat, the other corner) as one short round stroke whose
+// round caps cover the seams with the sides.
+void strokeSlot(Canvas& canvas, double c) {
+  const double l = c - kSlotHalfWidth, r = c + kSlotHalfWidth;
+  const double lowY = kSlotBottom + kSlotCornerRadius, highY = kSlotTop - kSlotCornerRadius;
+  const double fl = c - (kSlotHalfWidth - kSlotCornerRadius), fr = c + (kSlotHalfWidth - kSlotCornerRadius);
+  const double h = kSlotCornerHandle;
+  canvas.stroke(Path().line({l, lowY}, {l, highY}), kStrokeWhite, kStraightStroke);
+  canvas.stroke(Path().line({r, highY}, {r, lowY}), kStrokeWhite, kStraightStroke);
+  Path ends;
+  ends.moveTo(r, highY)
+      .curveTo(fr, kSlotTop, r, highY + h, fr + h, kSlotTop)
+      .lineTo(fl, kSlotTop)
+      .curveTo(l, highY, fl - h, kSlotTop, l, highY + h);
+  ends.moveTo(l, lowY)
+      .curveTo(fl, kSlotBottom, l, lowY - h, fl - h, kSlotBottom)
+      .lineTo(fr, kSlotBottom)
+      .curveTo(r, lowY, fr + h, kSlotBottom, r, lowY - h);
+  canvas.stroke(ends, kStrokeWhite, kOutlineStroke);
 }
 
 Path smallCircle(double cx, double cy) {
@@ -368,7 +372,15 @@ void VornBackStatic::Draw(QPainter& painter, bool fillBackground, double scaleX,
     }
   }
 
-  for (const auto& line : kPanelOutline) canvas.stroke(Path().line(line[0], line[1]), kStrokeWhite, kOutlineStroke);
+  // The outline's lines with flat ends, then their round caps as dots: the
+  // same picture as round-capped lines, on the rasteriser's fast path.
+  Path caps;
+  for (const auto& line : kPanelOutline) {
+    canvas.stroke(Path().line(line[0], line[1]), kStrokeWhite, kStraightStroke);
+    addDot(caps, line[0]);
+    addDot(caps, line[1]);
+  }
+  canvas.fill(caps, kStrokeWhite);
 
   for (const Group& group : kStripGroups) {
     const StripOutline& strip = kStrips[static_cast<std::size_t>(group.strip)];
@@ -376,7 +388,7 @@ void VornBackStatic::Draw(QPainter& painter, bool fillBackground, double scaleX,
       canvas.fill(ringOutline(strip.ring), kStrokeWhite);
       continue;
     }
-    canvas.fill(slot(strip.slot), kStrokeWhite);
+    strokeSlot(canvas, strip.slot);
     canvas.fill(smallCircle(strip.circle, kLowerCircleY), kStrokeWhite);
     canvas.fill(smallCircle(strip.circle, kUpperCircleY), kStrokeWhite);
   }
