@@ -178,7 +178,7 @@ constexpr std::array<Encoder, 9> kEncoders{{
 // runs clockwise.
 constexpr int kNotches = 9;
 constexpr double kFirstNotch = 120.5, kNotchPitch = 40, kNotchWidth = 22.3;
-constexpr double kNotchRim = 18.95, kNotchBottom = 15.4;
+constexpr double kNotchRim = 18.95;  // the floor reaches in to about 15.4 at the middle
 // Control points and the joint, as (radius, degrees clockwise from the
 // notch's start).
 struct Polar {
