@@ -12,13 +12,12 @@
 // is what one runUntilIdle() of the virtual loop costs with nothing to do:
 // the harness's share of every per-report figure.
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <cstdint>
-#include <cstdio>
 #include <memory>
 #include <vector>
 
+#include "BenchSupport.h"
 #include "link/DataBank.h"
 #include "link/EventKeys.h"
 #include "model/BrixF.h"
@@ -31,44 +30,9 @@
 namespace trimvane::bench {
 namespace {
 
-using sim::Frame;
-
-constexpr std::size_t kWireReportSize = 64;  // what the controller's every input report carries
 constexpr std::uint8_t kBank = 3;            // a preset bank (not the names bank)
 constexpr int kChunkBytes = 24;
 constexpr std::int64_t kTidyEvery = 4096;    // iterations between two clean-ups outside the timing
-
-// A report as it comes off the wire: the meaningful bytes, then zeros.
-Frame wire(Frame bytes) {
-  bytes.resize(kWireReportSize, 0x00);
-  return bytes;
-}
-
-// Keeps standard output quiet while it lives (the transport says "Device
-// connected" there), so that only the benchmark's own report is printed.
-class QuietStdout {
- public:
-  QuietStdout() {
-    std::fflush(stdout);
-    saved_ = ::dup(STDOUT_FILENO);
-    if (std::FILE* null = std::fopen("/dev/null", "w")) {
-      ::dup2(::fileno(null), STDOUT_FILENO);
-      std::fclose(null);
-    }
-  }
-  ~QuietStdout() {
-    std::fflush(stdout);
-    if (saved_ >= 0) {
-      ::dup2(saved_, STDOUT_FILENO);
-      ::close(saved_);
-    }
-  }
-  QuietStdout(const QuietStdout&) = delete;
-  QuietStdout& operator=(const QuietStdout&) = delete;
-
- private:
-  int saved_ = -1;
-};
 
 // A device of one model on the virtual clock, plugged into its simulated
 // controller (attached, not connected: the connection clock does not run).
@@ -105,33 +69,6 @@ struct Rig {
   sim::SimHidBackend backend{loop};
   sim::SimController ctl;
   std::unique_ptr<Model> device;
-};
-
-// Whether any benchmark found the engine doing something else than expected;
-// the program then ends with a failure, so that its short run under ctest
-// proves the benchmarks still measure what they say.
-bool failed = false;
-
-void fail(benchmark::State& state, const char* what) {
-  failed = true;
-  state.SkipWithError(what);
-}
-
-// Counts the notifications of one name and keeps the last one's userInfo.
-class Watch {
- public:
-  explicit Watch(const char* name) {
-    platform::NotificationCenter::defaultCenter().addObserver(this, name, [this](const platform::UserInfo& i) {
-      ++count;
-      last = i;
-    });
-  }
-  ~Watch() { platform::NotificationCenter::defaultCenter().removeObserver(this); }
-  Watch(const Watch&) = delete;
-  Watch& operator=(const Watch&) = delete;
-
-  std::int64_t count = 0;
-  platform::UserInfo last;
 };
 
 // Hands the report that next() returns to the transport callback and runs
@@ -236,8 +173,9 @@ void ReportBankChunk(benchmark::State& state) {
     return f;
   });
 
+  const auto lastInfo = read.last();
   const auto whole = state.iterations() / static_cast<std::int64_t>(chunks.size());
-  const auto* result = platform::infoValue<BankReadResult>(read.last, "Result");
+  const auto* result = platform::infoValue<BankReadResult>(lastInfo, "Result");
   if (read.count != whole || (whole > 0 && (result == nullptr || result->error || result->rawData != data)))
     fail(state, "the chunks did not make up the bank");
   state.counters["chunks_per_bank"] = static_cast<double>(chunks.size());
@@ -265,7 +203,7 @@ void BankRead(benchmark::State& state) {
   Watch read(EventKeys::BankRead);
   constexpr int kMaxRounds = 1000;  // a read that settles nowhere is an error, not a hang
   for (auto _ : state) {
-    const auto before = read.count;
+    const auto before = read.count.load();
     rig.device->ReadPresetBank(kBank);
     for (int round = 0; read.count == before && round < kMaxRounds; ++round) rig.loop.runUntilIdle();
     state.PauseTiming();
@@ -277,7 +215,8 @@ void BankRead(benchmark::State& state) {
     }
   }
 
-  const auto* result = platform::infoValue<BankReadResult>(read.last, "Result");
+  const auto lastInfo = read.last();
+  const auto* result = platform::infoValue<BankReadResult>(lastInfo, "Result");
   if (read.count != state.iterations() || result == nullptr || result->error || result->rawData != rig.ctl.bank(kBank))
     fail(state, "the bank read did not bring the controller's bank");
   const int chunks = rig.device->FlashBankParts + 1;

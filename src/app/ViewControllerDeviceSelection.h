@@ -4,6 +4,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTimer>
 #include <QWidget>
 #include <optional>
 #include <vector>
@@ -64,8 +65,13 @@ class ViewControllerDeviceSelection : public PageBase {
 
  private:
   void SetTexts();
+  void StepWaitingIndication();
   void OpenDevicePage(Brix& other, Brix& chosen, const char* identifier);
   void reloadTable();
+
+  // Steps PrBRingDisconnected while it is shown: a bar that animates
+  // continuously would keep the application busy while it only waits.
+  QTimer waitingStep_;
 };
 
 // The device pages of the two models by their identifiers

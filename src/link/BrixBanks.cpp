@@ -66,9 +66,8 @@ void Brix::ProcessBankReads() {
     auto missing = [&](int i) { return i >= 0 && i < b.Size && !b.Data[static_cast<std::size_t>(i)].Read; };
     int target = b.LastElementRead + kChunkBytes;
     if (!missing(target)) {
-      auto it = std::find_if(b.Data.begin(), b.Data.end(), [](const DataBankElement& e) { return !e.Read; });
-      if (it == b.Data.end()) continue;
-      target = it->Index;
+      if (b.IsComplete()) continue;
+      target = b.FirstUnread();
     }
     scheduleBankReadErrorTimer();
     if (target == b.LastElementRead && now - b.LastExecutedRead < kAwaitReply) break;
@@ -112,14 +111,11 @@ void Brix::BankDataReceived(const std::vector<std::uint8_t>& report, std::uint8_
   const int count = std::clamp(DataBankSize - base, 0, kChunkBytes);
   // A report that ends before the last byte it should carry is not used at all.
   if (report.size() >= kReplyDataOffset + static_cast<std::size_t>(count)) {
-    for (int i = 0; i < count && base + i < it->Size; ++i) {
-      DataBankElement& e = it->Data[static_cast<std::size_t>(base + i)];
-      e.Data = report[kReplyDataOffset + static_cast<std::size_t>(i)];
-      e.Read = true;
-    }
+    for (int i = 0; i < count && base + i < it->Size; ++i)
+      it->Store(static_cast<std::size_t>(base + i), report[kReplyDataOffset + static_cast<std::size_t>(i)]);
   }
 
-  if (std::any_of(it->Data.begin(), it->Data.end(), [](const DataBankElement& e) { return !e.Read; })) {
+  if (!it->IsComplete()) {
     scheduleBankReadErrorTimer();
     return;
   }

@@ -68,8 +68,10 @@ void Device::HidDeviceRemoved() {
 }
 
 void Device::HidDataReceived(std::span<const std::uint8_t> data) {
-  NotificationCenter::defaultCenter().post(
-      EventKeys::DeviceDataReceived, {{"Data", std::vector<std::uint8_t>(data.begin(), data.end())}});
+  auto it = dataInfo_.find("Data");
+  if (it == dataInfo_.end()) it = dataInfo_.emplace("Data", std::vector<std::uint8_t>()).first;
+  std::any_cast<std::vector<std::uint8_t>>(&it->second)->assign(data.begin(), data.end());
+  NotificationCenter::defaultCenter().post(EventKeys::DeviceDataReceived, dataInfo_);
 }
 
 std::string Device::SerialNumberText() const { return "SN: " + DeviceSerial(); }

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "link/HIDDevice.h"
+#include "platform/NotificationCenter.h"
 
 namespace trimvane {
 
@@ -69,6 +70,10 @@ class Device : public HIDDeviceEvents {
   std::atomic<bool> _IsActivated{false};
   std::unique_ptr<HIDDevice> usbDev_;
   std::atomic<bool> _IsAttached{false};
+  // USB thread only: the userInfo of the data notification, refilled for
+  // every report so that a report costs no allocation once the first has
+  // come. Observers that keep it copy it, as they must anyway.
+  platform::UserInfo dataInfo_;
 };
 
 }  // namespace trimvane

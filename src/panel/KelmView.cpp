@@ -1,5 +1,7 @@
 #include "panel/KelmView.h"
 
+#include "artwork/KelmBack.h"
+#include "artwork/KelmBackStatic.h"
 #include "panel/PanelState.h"
 
 namespace trimvane {
@@ -129,6 +131,9 @@ KelmView::KelmView(QWidget* parent) : PanelView(Description(), parent) {
   setObjectName(QStringLiteral("KelmView"));
   BuildElements();
   BuildFaderElements();
+  SetArtwork({&KelmBackStatic::Draw, [](QPainter& p, double sx, double sy, double ox, double oy) {
+                KelmBack::Draw(p, KelmPanel{}, sx, sy, ox, oy);
+              }});
   KelmPanel::View = this;
 }
 

@@ -69,6 +69,16 @@ TEST_F(AppShellTest, TheSelectionListFollowsAttachAndRemoval) {
   EXPECT_TRUE(page()->StackViewNoDevFound->isVisible());
 }
 
+TEST_F(AppShellTest, TheWaitingIndicationStepsSlowlyAndStandsStillInBetween) {
+  delegate->mainWindowController()->show();
+  auto* bar = page()->PrBRingDisconnected;
+  ASSERT_TRUE(bar->isVisible());
+  // An indeterminate bar animates without pause, keeping an idle application busy.
+  EXPECT_LT(bar->minimum(), bar->maximum());
+  const int before = bar->value();
+  EXPECT_TRUE(spinUntil([&] { return bar->value() != before; }, std::chrono::milliseconds(3000)));
+}
+
 TEST_F(AppShellTest, ChoosingARowStopsTheOtherModelAndOpensTheChosenPage) {
   delegate->mainWindowController()->show();
   backend.attach(kelmCtl);

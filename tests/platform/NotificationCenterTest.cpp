@@ -2,6 +2,9 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstring>
+#include <string>
+#include <string_view>
 #include <thread>
 
 #include "platform/NotificationCenter.h"
@@ -19,6 +22,28 @@ TEST(NotificationCenter, CallsObserversOfTheNameInRegistrationOrder) {
   c.post("x", {{"n", 1}});
   EXPECT_EQ(calls, (std::vector<std::string>{"a1", "b"}));
   EXPECT_EQ(infoValue<std::string>(UserInfo{{"n", 1}}, "n"), nullptr);  // wrong type reads as missing
+}
+
+TEST(NotificationCenter, ANameIsItsTextWhateverItCameAs) {
+  NotificationCenter c;
+  int owner = 0;
+  std::vector<std::string> calls;
+  c.addObserver(&owner, std::string("zlv.Alpha"), [&](const UserInfo&) { calls.push_back("alpha"); });
+  c.addObserver(&owner, std::string_view("zlv.Beta"), [&](const UserInfo&) { calls.push_back("beta"); });
+  // A buffer that held one name and then holds another is read again.
+  char buffer[16];
+  std::strcpy(buffer, "zlv.Alpha");
+  c.post(buffer);
+  std::strcpy(buffer, "zlv.Beta");
+  c.post(buffer);
+  c.post(std::string("zlv.Alpha") + "");
+  c.post("zlv.Alph");  // a prefix is another name
+  EXPECT_EQ(calls, (std::vector<std::string>{"alpha", "beta", "alpha"}));
+  EXPECT_TRUE(NotificationName("zlv.Beta") == NotificationName(std::string("zlv.Beta")));
+  EXPECT_FALSE(NotificationName("zlv.Beta") == NotificationName("zlv.Alpha"));
+  EXPECT_EQ(NotificationName(buffer).str(), "zlv.Beta");
+  EXPECT_EQ(c.observerCount("zlv.Alpha"), 1u);
+  EXPECT_EQ(c.observerCount("zlv.NeverUsed"), 0u);
 }
 
 TEST(NotificationCenter, RemovesByOwnerAndByName) {

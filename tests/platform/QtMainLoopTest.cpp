@@ -15,6 +15,7 @@
 #include <limits>
 #include <memory>
 #include <numeric>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -76,6 +77,35 @@ TEST_F(QtMainLoopTest, AsyncFromAnotherThreadRunsInOrderOnTheMainThread) {
   EXPECT_TRUE(allOnMain);
   EXPECT_FALSE(workerIsMain);
   EXPECT_TRUE(loop.isMainThread());
+}
+
+TEST_F(QtMainLoopTest, ANestedEventLoopRunsTheWorkQueuedAfterItsOwnInOrder) {
+  // A piece of work that opens a modal dialog (a nested event loop) must not
+  // hold back the work queued behind it.
+  std::vector<std::string> order;
+  loop.async([&] {
+    order.push_back("dialog opens");
+    EXPECT_TRUE(spinUntil([&] { return order.size() >= 4; }));
+    order.push_back("dialog closes");
+  });
+  loop.async([&] { order.push_back("first"); });
+  loop.async([&] { order.push_back("second"); });
+  loop.async([&] { order.push_back("third"); });
+  ASSERT_TRUE(spinUntil([&] { return order.size() == 5; }));
+  EXPECT_EQ(order, (std::vector<std::string>{"dialog opens", "first", "second", "third", "dialog closes"}));
+}
+
+TEST_F(QtMainLoopTest, WorkThatQueuesWorkLetsTheEventLoopRunInBetween) {
+  // Each piece queues the next: the timer still fires, the chain goes on.
+  bool fired = false;
+  int pieces = 0;
+  std::function<void()> piece = [&] {
+    if (++pieces < 100000 && !fired) loop.async(piece);
+  };
+  loop.scheduleTimer(0.0, false, RunLoopMode::Default, [&] { fired = true; });
+  loop.async(piece);
+  ASSERT_TRUE(spinUntil([&] { return fired; }));
+  EXPECT_LT(pieces, 100000);
 }
 
 TEST_F(QtMainLoopTest, OneShotTimerFiresOnceAfterItsIntervalThenIsSpentAndReleased) {

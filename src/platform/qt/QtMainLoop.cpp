@@ -2,12 +2,18 @@
 
 #include <QCoreApplication>
 #include <QObject>
+#include <QSocketNotifier>
 #include <QThread>
-#include <QTimer>
+#include <QTimerEvent>
+
+#include <sys/eventfd.h>
+#include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <climits>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <utility>
@@ -36,9 +42,42 @@ int toMilliseconds(double seconds) {
   return static_cast<int>(std::llround(ms));
 }
 
+int makeWakeFd() {
+  const int fd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+  if (fd < 0) {
+    std::perror("trimvane: the Qt main loop needs an eventfd");
+    std::abort();
+  }
+  return fd;
+}
+
+void signalFd(int fd) {
+  const std::uint64_t one = 1;
+  while (::write(fd, &one, sizeof one) < 0 && errno == EINTR) {
+  }
+}
+
+void clearFd(int fd) {
+  std::uint64_t value = 0;
+  while (::read(fd, &value, sizeof value) < 0 && errno == EINTR) {
+  }
+}
+
 }  // namespace
 
-// The QTimer exists only while the timer is valid; after invalidation the
+// The object that lives in the main thread: Qt delivers the timers' events to it.
+class QtMainLoop::Context final : public QObject {
+ public:
+  explicit Context(QtMainLoop& loop) : loop_(loop) {}
+
+ protected:
+  void timerEvent(QTimerEvent* event) override { loop_.onTimerEvent(event->timerId()); }
+
+ private:
+  QtMainLoop& loop_;
+};
+
+// The Qt timer runs only while the timer is valid; after invalidation the
 // object is plain data, so callers may keep (and drop) it on any thread.
 class QtMainLoop::QtTimer final : public Timer, public std::enable_shared_from_this<QtTimer> {
  public:
@@ -51,14 +90,14 @@ class QtMainLoop::QtTimer final : public Timer, public std::enable_shared_from_t
   }
   bool isValid() const override { return valid.load(); }
 
-  // Main thread. The QTimer may be in the middle of emitting timeout() (an
-  // invalidate from inside the callback), so it is deleted later, not now.
-  void tearDown() {
-    if (qtimer == nullptr) return;
-    qtimer->stop();
-    qtimer->deleteLater();
-    qtimer = nullptr;
+  // Main thread. Killing a Qt timer from inside its own event is allowed.
+  void stopQt() {
+    if (timerId == 0) return;
+    loop.context_->killTimer(timerId);
+    loop.running_.erase(timerId);
+    timerId = 0;
   }
+  void tearDown() { stopQt(); }
 
   QtMainLoop& loop;
   const int intervalMs;
@@ -67,14 +106,18 @@ class QtMainLoop::QtTimer final : public Timer, public std::enable_shared_from_t
   const std::function<void()> fire;
   std::atomic<bool> valid{true};
   // Main thread only:
-  QTimer* qtimer = nullptr;
+  int timerId = 0;  // the running Qt timer, 0 when none runs
   bool heldBack = false;
 };
 
 QtMainLoop::QtMainLoop()
     : mainThread_(applicationThread()),
       epoch_(std::chrono::steady_clock::now()),
-      context_(std::make_unique<QObject>()) {}
+      wakeFd_(makeWakeFd()),
+      context_(std::make_unique<Context>(*this)),
+      notifier_(std::make_unique<QSocketNotifier>(wakeFd_, QSocketNotifier::Read)) {
+  QObject::connect(notifier_.get(), &QSocketNotifier::activated, context_.get(), [this] { drain(); });
+}
 
 QtMainLoop::~QtMainLoop() {
   std::vector<std::shared_ptr<QtTimer>> owned;
@@ -84,17 +127,68 @@ QtMainLoop::~QtMainLoop() {
   }
   for (auto& t : owned) {
     t->valid = false;
-    t->qtimer = nullptr;  // deleted below with its parent
+    t->timerId = 0;  // killed below with the context
   }
-  // Deleting the context drops the work still queued to it and every QTimer.
+  running_.clear();
+  notifier_.reset();
+  // Deleting the context kills every Qt timer; the work still queued is dropped.
   context_.reset();
+  batch_.clear();
+  {
+    std::lock_guard lk(queueMutex_);
+    queue_.clear();
+  }
+  ::close(wakeFd_);
 }
 
 void QtMainLoop::async(std::function<void()> work) {
   if (!work) return;
-  // Events posted to one receiver are delivered in the order they were
-  // posted, whichever thread posted them.
-  QMetaObject::invokeMethod(context_.get(), std::move(work), Qt::QueuedConnection);
+  post(std::move(work));
+}
+
+void QtMainLoop::post(std::function<void()> work) {
+  bool wake = false;
+  {
+    std::lock_guard lk(queueMutex_);
+    queue_.push_back(std::move(work));
+    wake = !std::exchange(signalled_, true);
+  }
+  // Outside the lock: the main thread never waits for this thread's syscall.
+  if (wake) signalFd(wakeFd_);
+}
+
+void QtMainLoop::drain() {
+  // The work is taken over in batches, one lock for all that is queued; the
+  // batch is the loop's, so a nested event loop inside a piece of work goes
+  // on with the rest of it before anything queued later.
+  std::size_t budget = batch_.size();
+  {
+    std::lock_guard lk(queueMutex_);
+    budget += queue_.size();
+    if (budget == 0) {
+      // A late wake-up for work that an earlier activation already ran.
+      if (!signalled_) clearFd(wakeFd_);
+      return;
+    }
+  }
+  for (; budget > 0; --budget) {
+    if (batch_.empty()) {
+      std::lock_guard lk(queueMutex_);
+      if (queue_.empty()) break;
+      batch_.swap(queue_);
+    }
+    std::function<void()> work = std::move(batch_.front());
+    batch_.pop_front();
+    if (batch_.empty()) {
+      std::lock_guard lk(queueMutex_);
+      if (queue_.empty()) {
+        // Under the lock, so a thread that queues next signals again.
+        signalled_ = false;
+        clearFd(wakeFd_);
+      }
+    }
+    work();
+  }
 }
 
 bool QtMainLoop::isMainThread() const { return QThread::currentThread() == mainThread_; }
@@ -109,30 +203,31 @@ std::shared_ptr<Timer> QtMainLoop::scheduleTimer(double interval, bool repeats, 
   if (isMainThread()) {
     start(t);
   } else {
-    // A QTimer can only be started from the thread it lives in.
+    // A Qt timer can only be started from the thread its object lives in.
     std::weak_ptr<QtTimer> weak = t;
-    QMetaObject::invokeMethod(
-        context_.get(),
-        [this, weak] {
-          if (auto t = weak.lock()) start(t);
-        },
-        Qt::QueuedConnection);
+    post([this, weak] {
+      if (auto t = weak.lock()) start(t);
+    });
   }
   return t;
 }
 
 void QtMainLoop::start(const std::shared_ptr<QtTimer>& t) {
   if (!t->valid) return;  // invalidated before the main thread got to it
-  auto* q = new QTimer(context_.get());
-  q->setTimerType(Qt::PreciseTimer);
-  q->setSingleShot(!t->repeats);
-  q->setInterval(t->intervalMs);
-  std::weak_ptr<QtTimer> weak = t;
-  QObject::connect(q, &QTimer::timeout, q, [this, weak] {
-    if (auto t = weak.lock()) onTimeout(t);
-  });
-  t->qtimer = q;
-  q->start();
+  t->timerId = context_->startTimer(t->intervalMs, Qt::PreciseTimer);
+  if (t->timerId != 0) running_[t->timerId] = t;
+}
+
+void QtMainLoop::onTimerEvent(int timerId) {
+  auto it = running_.find(timerId);
+  if (it == running_.end()) return;
+  auto t = it->second.lock();
+  if (!t) {
+    context_->killTimer(timerId);
+    running_.erase(it);
+    return;
+  }
+  onTimeout(t);
 }
 
 void QtMainLoop::onTimeout(const std::shared_ptr<QtTimer>& t) {
@@ -140,7 +235,7 @@ void QtMainLoop::onTimeout(const std::shared_ptr<QtTimer>& t) {
   if (modalDepth_ > 0 && t->mode == RunLoopMode::Default) {
     // Stopped rather than skipped: a repeating timer that misses several
     // intervals during the dialog still fires only once afterwards.
-    if (t->qtimer != nullptr) t->qtimer->stop();
+    t->stopQt();
     if (!t->heldBack) {
       t->heldBack = true;
       heldBack_.push_back(t);
@@ -152,7 +247,7 @@ void QtMainLoop::onTimeout(const std::shared_ptr<QtTimer>& t) {
 
 void QtMainLoop::fireNow(const std::shared_ptr<QtTimer>& t) {
   if (!t->repeats) {
-    // A one-shot timer is spent once it fires.
+    // A one-shot timer is spent once it fires (its Qt timer repeats).
     if (!t->valid.exchange(false)) return;
     retire(t);
   }
@@ -166,8 +261,7 @@ void QtMainLoop::retire(const std::shared_ptr<QtTimer>& t) {
   if (isMainThread()) {
     t->tearDown();
   } else {
-    QMetaObject::invokeMethod(
-        context_.get(), [t] { t->tearDown(); }, Qt::QueuedConnection);
+    post([t] { t->tearDown(); });
   }
 }
 
@@ -201,7 +295,7 @@ void QtMainLoop::exitModal() {
       continue;
     }
     t->heldBack = false;
-    if (t->repeats && t->qtimer != nullptr) t->qtimer->start();  // next firing one interval from now
+    if (t->repeats) start(t);  // next firing one interval from now
     fireNow(t);
   }
 }
