@@ -87,9 +87,12 @@ TEST_F(ThreadedLinkTest, AControllerConnectsIsReadAndIsLostAcrossThreads) {
   EXPECT_EQ(kelm->connectionState(), ConnectionState::connected);
 
   backend.detach(kelmCtl);
-  ASSERT_TRUE(settle([&] { return kelm->connectionState() == ConnectionState::connectionLost; }));
-  EXPECT_FALSE(kelm->Extensions[2]->IsConnected());
-  EXPECT_EQ(kelm->CurrentPreset(), nullptr);
+  // The removal is handled on the USB thread: the state is announced before
+  // the current preset is cleared, so the test waits for the whole reset.
+  EXPECT_TRUE(settle([&] {
+    return kelm->connectionState() == ConnectionState::connectionLost && !kelm->Extensions[2]->IsConnected() &&
+           kelm->CurrentPreset() == nullptr;
+  }));
 }
 
 TEST_F(ThreadedLinkTest, AnEngineIsBuiltAttachedUnpluggedAndDestroyedWhileReportsFlow) {
