@@ -1,5 +1,7 @@
 #include "panel/VornView.h"
 
+#include "artwork/VornBack.h"
+#include "artwork/VornBackStatic.h"
 #include "panel/PanelState.h"
 
 namespace trimvane {
@@ -84,6 +86,9 @@ VornView::VornView(QWidget* parent) : PanelView(Description(), parent) {
   setObjectName(QStringLiteral("VornView"));
   BuildElements();
   BuildFaderElements();
+  SetArtwork({&VornBackStatic::Draw, [](QPainter& p, double sx, double sy, double ox, double oy) {
+                VornBack::Draw(p, VornPanel{}, sx, sy, ox, oy);
+              }});
   VornPanel::View = this;
 }
 
