@@ -65,6 +65,38 @@ double CapPosition(int value, double centre) {
   return (static_cast<double>(value) - kRawFaderCentre) / kRawStepsPerDesignUnit + centre;
 }
 
+// The operations both models' panel states share; each model gives its own
+// tables and fader centre line.
+template <typename T>
+T* AtFaderIndex(const std::array<T*, 8>& table, int index) {
+  return index < 0 || index > 7 ? nullptr : table[static_cast<std::size_t>(index)];
+}
+
+template <typename Panel>
+void SetCapPosition(int index, int value) {
+  double* cap = Panel::FaderPositionOf(index);
+  if (cap == nullptr) return;
+  *cap = CapPosition(value, Panel::FaderCentre);
+  Panel::Redraw();
+}
+
+template <typename Panel>
+bool SetNamedHighlight(std::string_view name, bool on) {
+  bool* flag = Panel::Flag(name);
+  if (flag == nullptr) return false;
+  *flag = on;
+  Panel::Redraw();
+  return true;
+}
+
+template <typename Panel>
+bool ApplyTouch(int note, int velocity) {
+  bool* touch = Panel::FaderTouchOf(note - kFirstTouchNote);
+  if (touch == nullptr) return false;
+  *touch = velocity == kTouchedVelocity;
+  return true;
+}
+
 }  // namespace
 
 #define TRIMVANE_PANEL_FLAG_ENTRY(holder, name) PanelFlagName{#name, &holder::name},
@@ -104,20 +136,9 @@ const std::array<bool*, 8> kKelmTouches{&KelmPanel::FaderTouch1, &KelmPanel::Fad
                                         &KelmPanel::FaderTouch7, &KelmPanel::FaderTouch8};
 }  // namespace
 
-double* KelmPanel::FaderPositionOf(int index) {
-  return index < 0 || index > 7 ? nullptr : kKelmPositions[static_cast<std::size_t>(index)];
-}
-
-bool* KelmPanel::FaderTouchOf(int index) {
-  return index < 0 || index > 7 ? nullptr : kKelmTouches[static_cast<std::size_t>(index)];
-}
-
-void KelmPanel::SetFaderPosition(int index, int value) {
-  double* cap = FaderPositionOf(index);
-  if (cap == nullptr) return;
-  *cap = CapPosition(value, FaderCentre);
-  Redraw();
-}
+double* KelmPanel::FaderPositionOf(int index) { return AtFaderIndex(kKelmPositions, index); }
+bool* KelmPanel::FaderTouchOf(int index) { return AtFaderIndex(kKelmTouches, index); }
+void KelmPanel::SetFaderPosition(int index, int value) { SetCapPosition<KelmPanel>(index, value); }
 
 void KelmPanel::Redraw() {
   if (View) View->update();
@@ -127,23 +148,9 @@ bool* KelmPanel::Flag(std::string_view name) { return FindFlag(kKelmFlags, name)
 double* KelmPanel::Angle(std::string_view name) { return FindAngle(kKelmAngles, name); }
 std::span<const PanelFlagName> KelmPanel::Flags() { return kKelmFlags; }
 std::span<const PanelAngleName> KelmPanel::Angles() { return kKelmAngles; }
-
-bool KelmPanel::SetHighlight(std::string_view name, bool on) {
-  bool* flag = Flag(name);
-  if (flag == nullptr) return false;
-  *flag = on;
-  Redraw();
-  return true;
-}
-
+bool KelmPanel::SetHighlight(std::string_view name, bool on) { return SetNamedHighlight<KelmPanel>(name, on); }
 bool KelmPanel::ApplyController(int controller, int value) { return ApplyRules(kKelmRules, controller, value); }
-
-bool KelmPanel::ApplyTouchNote(int note, int velocity) {
-  bool* touch = FaderTouchOf(note - kFirstTouchNote);
-  if (touch == nullptr) return false;
-  *touch = velocity == kTouchedVelocity;
-  return true;
-}
+bool KelmPanel::ApplyTouchNote(int note, int velocity) { return ApplyTouch<KelmPanel>(note, velocity); }
 
 // ----- VornPanel -----
 
@@ -179,20 +186,9 @@ const std::array<bool*, 8> kVornTouches{&VornPanel::FaderTouch1, &VornPanel::Fad
                                         &VornPanel::FaderTouch7, &VornPanel::FaderTouch8};
 }  // namespace
 
-double* VornPanel::FaderPositionOf(int index) {
-  return index < 0 || index > 7 ? nullptr : kVornPositions[static_cast<std::size_t>(index)];
-}
-
-bool* VornPanel::FaderTouchOf(int index) {
-  return index < 0 || index > 7 ? nullptr : kVornTouches[static_cast<std::size_t>(index)];
-}
-
-void VornPanel::SetFaderPosition(int index, int value) {
-  double* cap = FaderPositionOf(index);
-  if (cap == nullptr) return;
-  *cap = CapPosition(value, FaderCentre);
-  Redraw();
-}
+double* VornPanel::FaderPositionOf(int index) { return AtFaderIndex(kVornPositions, index); }
+bool* VornPanel::FaderTouchOf(int index) { return AtFaderIndex(kVornTouches, index); }
+void VornPanel::SetFaderPosition(int index, int value) { SetCapPosition<VornPanel>(index, value); }
 
 void VornPanel::Redraw() {
   if (View) View->update();
@@ -202,22 +198,8 @@ bool* VornPanel::Flag(std::string_view name) { return FindFlag(kVornFlags, name)
 double* VornPanel::Angle(std::string_view name) { return FindAngle(kVornAngles, name); }
 std::span<const PanelFlagName> VornPanel::Flags() { return kVornFlags; }
 std::span<const PanelAngleName> VornPanel::Angles() { return kVornAngles; }
-
-bool VornPanel::SetHighlight(std::string_view name, bool on) {
-  bool* flag = Flag(name);
-  if (flag == nullptr) return false;
-  *flag = on;
-  Redraw();
-  return true;
-}
-
+bool VornPanel::SetHighlight(std::string_view name, bool on) { return SetNamedHighlight<VornPanel>(name, on); }
 bool VornPanel::ApplyController(int controller, int value) { return ApplyRules(kVornRules, controller, value); }
-
-bool VornPanel::ApplyTouchNote(int note, int velocity) {
-  bool* touch = FaderTouchOf(note - kFirstTouchNote);
-  if (touch == nullptr) return false;
-  *touch = velocity == kTouchedVelocity;
-  return true;
-}
+bool VornPanel::ApplyTouchNote(int note, int velocity) { return ApplyTouch<VornPanel>(note, velocity); }
 
 }  // namespace trimvane
