@@ -233,14 +233,31 @@ std::size_t Brix::SendBufferCount() const {
 
 // ----- incoming reports -----
 
-void Brix::HandleReceivedData(std::vector<std::uint8_t> data) {
+void Brix::HandleReceivedData(std::span<const std::uint8_t> data) {
   disconnectCount.store(6);  // the controller is alive
-  platform::mainLoop().async([this, alive = aliveToken(), data = std::move(data)] {
-    if (!alive.expired()) ProcessIncomingMessage(data);
+  // The bytes travel inside the queued work itself: a report costs the USB
+  // thread one allocation (the work's), not a second one for a copy of its
+  // bytes, and the main thread frees one block the other thread made.
+  struct Report {
+    std::array<std::uint8_t, HIDDevice::reportSize> bytes;
+    std::uint8_t size;
+  };
+  if (data.size() <= HIDDevice::reportSize) {
+    Report report{};
+    std::copy(data.begin(), data.end(), report.bytes.begin());
+    report.size = static_cast<std::uint8_t>(data.size());
+    platform::mainLoop().async([this, alive = aliveToken(), report] {
+      if (!alive.expired()) ProcessIncomingMessage(std::span(report.bytes.data(), report.size));
+    });
+    return;
+  }
+  // Longer than any report the transport delivers.
+  platform::mainLoop().async([this, alive = aliveToken(), bytes = std::vector<std::uint8_t>(data.begin(), data.end())] {
+    if (!alive.expired()) ProcessIncomingMessage(bytes);
   });
 }
 
-void Brix::ProcessIncomingMessage(const std::vector<std::uint8_t>& data) {
+void Brix::ProcessIncomingMessage(std::span<const std::uint8_t> data) {
   if (data.empty()) return;
 
   if (data[0] == kMidiFrame) {
@@ -282,7 +299,7 @@ constexpr std::uint8_t kSerialPart = 0xBE;
 constexpr std::uint8_t kConnectorMode = 3;
 }  // namespace
 
-void Brix::ProcessReply(const std::vector<std::uint8_t>& d) {
+void Brix::ProcessReply(std::span<const std::uint8_t> d) {
   if (d.size() < 2) return;
   if (d[1] == kReconnect) {
     SendConnectRequest();
@@ -310,7 +327,7 @@ void Brix::ProcessReply(const std::vector<std::uint8_t>& d) {
   }
 }
 
-void Brix::StatusReceived(const std::vector<std::uint8_t>& d) {
+void Brix::StatusReceived(std::span<const std::uint8_t> d) {
   if (d[3] != 0x01 || IsInUpdateMode()) return;
   const auto layer = static_cast<std::uint8_t>(d[6] >> 4);
   if (layer != CurrentLayerNo) {
@@ -346,7 +363,7 @@ void Brix::PresetOptionsReceived(std::uint8_t mode) {
   NotifyCurrentPresetOptionsChanged(mode);
 }
 
-void Brix::SerialPartReceived(const std::vector<std::uint8_t>& d) {
+void Brix::SerialPartReceived(std::span<const std::uint8_t> d) {
   const int unit = d[3];
   const int index = d[4] & 0x0F;
   const std::uint8_t code = d[5];
@@ -450,7 +467,7 @@ void Brix::ConnectReplyReceived() {
   SendCommand200A();
 }
 
-void Brix::UpdateModeConnectReplyReceived(const std::vector<std::uint8_t>& d) {
+void Brix::UpdateModeConnectReplyReceived(std::span<const std::uint8_t> d) {
   const auto& g = ControllerSettings::current().UpdateModeGuard;
   if (d[3] != g[0] || d[4] != g[1]) return;
   if (connectionState() != ConnectionState::waitingForDevice) return;

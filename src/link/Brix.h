@@ -122,8 +122,8 @@ class Brix : public Device {
   // ----- incoming reports -----
   // On the USB thread: the controller is alive; the report is parsed on the
   // main queue.
-  void HandleReceivedData(std::vector<std::uint8_t> data);
-  virtual void ProcessIncomingMessage(const std::vector<std::uint8_t>& data);
+  void HandleReceivedData(std::span<const std::uint8_t> data);
+  virtual void ProcessIncomingMessage(std::span<const std::uint8_t> data);
   // Stores one part (1 to 12) of the controller's own serial number.
   void SetSerialPart(int index, std::uint8_t code);
   // Makes the preset with that number current and announces it.
@@ -160,7 +160,7 @@ class Brix : public Device {
   void ReadRawBank(std::uint8_t bank);
   void RequestBankRead(std::uint8_t bank, bool preset);
   void ProcessBankReads();
-  void BankDataReceived(const std::vector<std::uint8_t>& report, std::uint8_t bank, bool preset);
+  void BankDataReceived(std::span<const std::uint8_t> report, std::uint8_t bank, bool preset);
   void dtBankReadErrorDetection_Tick();
   void BeginBankWrite(std::uint8_t bank);
   void WriteBank(std::uint8_t bank, const std::vector<std::uint8_t>& data);
@@ -191,12 +191,12 @@ class Brix : public Device {
   // of a controller; main thread.
   void EndReadsOfRemovedController();
   bool IsWholeBank(std::uint8_t bank, const std::vector<std::uint8_t>& data) const;
-  void ProcessReply(const std::vector<std::uint8_t>& data);
-  void StatusReceived(const std::vector<std::uint8_t>& data);
+  void ProcessReply(std::span<const std::uint8_t> data);
+  void StatusReceived(std::span<const std::uint8_t> data);
   void PresetOptionsReceived(std::uint8_t mode);
-  void SerialPartReceived(const std::vector<std::uint8_t>& data);
+  void SerialPartReceived(std::span<const std::uint8_t> data);
   void ConnectReplyReceived();
-  void UpdateModeConnectReplyReceived(const std::vector<std::uint8_t>& data);
+  void UpdateModeConnectReplyReceived(std::span<const std::uint8_t> data);
   void scheduleBankReadErrorTimer();
   void postBankResult(const BankReadResult& result, bool preset);
 

@@ -98,14 +98,21 @@ void Brix::postBankResult(const BankReadResult& result, bool preset) {
                                                      {{"Result", result}});
 }
 
-void Brix::BankDataReceived(const std::vector<std::uint8_t>& report, std::uint8_t bank, bool preset) {
+void Brix::BankDataReceived(std::span<const std::uint8_t> report, std::uint8_t bank, bool preset) {
   EndReadsOfRemovedController();
-  if (dtBankReadErrorDetection) dtBankReadErrorDetection->invalidate();
+  // Every chunk reply stops the error timer; one that leaves bytes missing
+  // starts it again below. Nothing in between runs anything else, so the
+  // timer is re-armed there rather than stopped here and made anew.
+  auto stopErrorTimer = [this] {
+    if (dtBankReadErrorDetection) dtBankReadErrorDetection->invalidate();
+  };
   auto it = std::find_if(DataBanksToRead.begin(), DataBanksToRead.end(), [&](const DataBank& b) {
     return b.ID == bank && b.IsPresetNotRawData == preset;
   });
-  if (it == DataBanksToRead.end()) return;
-  if (report.size() < 5) return;
+  if (it == DataBanksToRead.end() || report.size() < 5) {
+    stopErrorTimer();
+    return;
+  }
 
   const int base = report[4] * kChunkBytes;
   const int count = std::clamp(DataBankSize - base, 0, kChunkBytes);
@@ -116,10 +123,13 @@ void Brix::BankDataReceived(const std::vector<std::uint8_t>& report, std::uint8_
   }
 
   if (!it->IsComplete()) {
-    scheduleBankReadErrorTimer();
+    if (!dtBankReadErrorDetection || !dtBankReadErrorDetection->rearm()) scheduleBankReadErrorTimer();
     return;
   }
 
+  // Stopped before the result is announced: a reader that asks for the next
+  // bank from its observer starts a fresh timer.
+  stopErrorTimer();
   std::vector<std::uint8_t> bytes = it->GetRawData();
   DataBanksToRead.erase(it);
   postBankResult(BankReadResult{bank, bytes, false}, preset);

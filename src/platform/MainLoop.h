@@ -17,6 +17,13 @@ class Timer {
   // timer's own callback.
   virtual void invalidate() = 0;
   virtual bool isValid() const = 0;
+  // Starts the interval over: the next firing comes one interval from now,
+  // as if the timer had been invalidated and an equal one scheduled, but
+  // without making a new one (a timer restarted at every reply of a busy
+  // exchange costs next to nothing). A firing held back by a modal dialog is
+  // dropped. Returns false, doing nothing, once the timer is invalid. Call
+  // from the main thread.
+  virtual bool rearm() = 0;
 };
 
 // The process's main thread: its FIFO work queue, its timers and its clock.

@@ -6,13 +6,19 @@ namespace trimvane::platform {
 
 class VirtualMainLoop::VTimer final : public Timer {
  public:
-  VTimer(double interval, bool repeats, RunLoopMode mode, std::function<void()> fire)
-      : interval(interval), repeats(repeats), mode(mode), fire(std::move(fire)) {}
+  VTimer(VirtualMainLoop& loop, double interval, bool repeats, RunLoopMode mode, std::function<void()> fire)
+      : loop(loop), interval(interval), repeats(repeats), mode(mode), fire(std::move(fire)) {}
   void invalidate() override {
     valid = false;
   }
   bool isValid() const override { return valid; }
+  bool rearm() override {
+    if (!valid) return false;
+    loop.rearm(*this);
+    return true;
+  }
 
+  VirtualMainLoop& loop;
   const double interval;
   const bool repeats;
   const RunLoopMode mode;
@@ -33,7 +39,7 @@ bool VirtualMainLoop::isMainThread() const { return std::this_thread::get_id() =
 
 std::shared_ptr<Timer> VirtualMainLoop::scheduleTimer(double interval, bool repeats, RunLoopMode mode,
                                                       std::function<void()> fire) {
-  auto t = std::make_shared<VTimer>(interval, repeats, mode, std::move(fire));
+  auto t = std::make_shared<VTimer>(*this, interval, repeats, mode, std::move(fire));
   owned_.push_back(t);
   reschedule(t, now() + interval);
   return t;
@@ -41,6 +47,17 @@ std::shared_ptr<Timer> VirtualMainLoop::scheduleTimer(double interval, bool repe
 
 void VirtualMainLoop::reschedule(const std::shared_ptr<VTimer>& t, double due) {
   timers_.push_back(Scheduled{due, seq_++, t});
+}
+
+void VirtualMainLoop::rearm(VTimer& t) {
+  std::erase_if(timers_, [&](const Scheduled& s) { return s.timer.lock().get() == &t; });
+  t.heldBack = false;  // a held-back firing is dropped with the old interval
+  for (const auto& owned : owned_) {
+    if (owned.get() == &t) {
+      reschedule(owned, now() + t.interval);
+      return;
+    }
+  }
 }
 
 double VirtualMainLoop::now() const {
@@ -56,7 +73,7 @@ void VirtualMainLoop::exitModal() {
   heldBack_.clear();
   for (auto& w : held) {
     auto t = w.lock();
-    if (!t || !t->valid) continue;
+    if (!t || !t->valid || !t->heldBack) continue;  // gone, or re-armed since
     t->heldBack = false;
     if (t->repeats) reschedule(t, now() + t->interval);
     else t->valid = false;

@@ -59,6 +59,7 @@ class VirtualMainLoop final : public MainLoop {
   bool runOne();
   bool fireNextDue(double limit);
   void reschedule(const std::shared_ptr<VTimer>& t, double due);
+  void rearm(VTimer& t);
 
   const std::thread::id mainThread_;
   mutable std::mutex mutex_;  // guards queue_ and now_

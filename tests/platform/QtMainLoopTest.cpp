@@ -241,6 +241,49 @@ TEST_F(QtMainLoopTest, HeldTimerThatOpensADialogKeepsTheRestHeld) {
   EXPECT_EQ(order, (std::vector<char>{'1', '2'}));
 }
 
+TEST_F(QtMainLoopTest, ARearmedTimerFiresOneIntervalAfterItsLastRearm) {
+  std::vector<double> repeating;
+  double onceAt = -1.0;
+  const double start = loop.now();
+  auto every = loop.scheduleTimer(0.15, true, RunLoopMode::Default, [&] { repeating.push_back(loop.now()); });
+  auto once = loop.scheduleTimer(0.15, false, RunLoopMode::Default, [&] { onceAt = loop.now(); });
+  // Re-armed every 10 ms for 200 ms: neither fires meanwhile.
+  double lastRearm = start;
+  for (int i = 0; i < 20; ++i) {
+    letTimePass(0.01);
+    lastRearm = loop.now();
+    EXPECT_TRUE(every->rearm());
+    EXPECT_TRUE(once->rearm());
+  }
+  EXPECT_TRUE(repeating.empty());
+  EXPECT_LT(onceAt, 0.0);
+
+  ASSERT_TRUE(spinUntil([&] { return repeating.size() >= 3; }));
+  ASSERT_GE(onceAt, 0.0);
+  EXPECT_GE(onceAt - lastRearm, 0.149);
+  EXPECT_GE(repeating[0] - lastRearm, 0.149);
+  EXPECT_GE(repeating[1] - repeating[0], 0.14) << "then it repeats at its own interval";
+  EXPECT_GE(repeating[2] - repeating[1], 0.14);
+  EXPECT_FALSE(once->isValid());
+  EXPECT_FALSE(once->rearm());
+  every->invalidate();
+  EXPECT_FALSE(every->rearm());
+}
+
+TEST_F(QtMainLoopTest, RearmingATimerHeldBackByADialogDropsTheHeldFiring) {
+  int fired = 0;
+  loop.enterModal();
+  auto t = loop.scheduleTimer(0.01, false, RunLoopMode::Default, [&] { ++fired; });
+  letTimePass();  // came due: held back
+  EXPECT_TRUE(t->rearm());
+  loop.exitModal();
+  EXPECT_EQ(fired, 0) << "the held firing went with the re-arm";
+  EXPECT_TRUE(t->isValid());
+  ASSERT_TRUE(spinUntil([&] { return fired == 1; }));
+  letTimePass();
+  EXPECT_EQ(fired, 1);
+}
+
 TEST_F(QtMainLoopTest, ClockNeverGoesBackOnAnyThread) {
   auto steady = [this] {
     double previous = loop.now();

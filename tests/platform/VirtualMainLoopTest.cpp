@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <thread>
+#include <vector>
 
 #include "platform/VirtualMainLoop.h"
 
@@ -65,6 +66,39 @@ TEST(VirtualMainLoop, DefaultModeTimersWaitForTheModalDialog) {
   loop.advance(1.0);
   EXPECT_EQ(deflt, 2);
   EXPECT_EQ(common, 4);
+}
+
+TEST(VirtualMainLoop, ARearmedTimerStartsItsIntervalOverAndDropsAHeldFiring) {
+  VirtualMainLoop loop;
+  std::vector<double> repeating, once;
+  auto every = loop.scheduleTimer(1.0, true, RunLoopMode::Default, [&] { repeating.push_back(loop.now()); });
+  auto single = loop.scheduleTimer(1.0, false, RunLoopMode::Default, [&] { once.push_back(loop.now()); });
+  loop.advance(0.5);
+  EXPECT_TRUE(every->rearm());
+  EXPECT_TRUE(single->rearm());
+  loop.advance(0.5);
+  EXPECT_TRUE(repeating.empty()) << "the interval counts from the re-arm";
+  EXPECT_TRUE(once.empty());
+  loop.advance(2.0);
+  EXPECT_EQ(repeating, (std::vector<double>{1.5, 2.5}));
+  EXPECT_EQ(once, std::vector<double>{1.5});
+  EXPECT_FALSE(single->rearm()) << "a spent one-shot timer stays spent";
+  EXPECT_EQ(loop.pendingTimerCount(), 1u);
+
+  // Re-armed while a dialog holds its firing back: the held firing is
+  // dropped and the new interval runs.
+  loop.enterModal();
+  loop.advance(1.0);  // due at 3.5: held back
+  EXPECT_TRUE(every->rearm());
+  loop.exitModal();
+  EXPECT_EQ(repeating.size(), 2u);
+  loop.advance(1.0);
+  EXPECT_EQ(repeating, (std::vector<double>{1.5, 2.5, 5.0}));
+
+  every->invalidate();
+  EXPECT_FALSE(every->rearm());
+  loop.advance(3.0);
+  EXPECT_EQ(repeating.size(), 3u);
 }
 
 TEST(VirtualMainLoop, PumpsAndQueuedWorkSettleBeforeEachTimer) {

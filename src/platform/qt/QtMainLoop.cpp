@@ -89,6 +89,11 @@ class QtMainLoop::QtTimer final : public Timer, public std::enable_shared_from_t
     loop.retire(shared_from_this());
   }
   bool isValid() const override { return valid.load(); }
+  bool rearm() override {
+    if (!valid.load()) return false;
+    loop.rearm(shared_from_this());
+    return true;
+  }
 
   // Main thread. Killing a Qt timer from inside its own event is allowed.
   void stopQt() {
@@ -108,6 +113,10 @@ class QtMainLoop::QtTimer final : public Timer, public std::enable_shared_from_t
   // Main thread only:
   int timerId = 0;  // the running Qt timer, 0 when none runs
   bool heldBack = false;
+  // Re-armed: the loop's time before which a Qt timer event does not fire
+  // the timer; 0 when the Qt timer's own schedule holds.
+  double dueAt = 0.0;
+  bool shortened = false;  // the Qt timer runs for the rest of a re-armed interval
 };
 
 QtMainLoop::QtMainLoop()
@@ -214,8 +223,34 @@ std::shared_ptr<Timer> QtMainLoop::scheduleTimer(double interval, bool repeats, 
 
 void QtMainLoop::start(const std::shared_ptr<QtTimer>& t) {
   if (!t->valid) return;  // invalidated before the main thread got to it
-  t->timerId = context_->startTimer(t->intervalMs, Qt::PreciseTimer);
+  t->dueAt = 0.0;
+  t->shortened = false;
+  startQt(t, t->intervalMs);
+}
+
+void QtMainLoop::startQt(const std::shared_ptr<QtTimer>& t, int intervalMs) {
+  t->stopQt();
+  t->timerId = context_->startTimer(intervalMs, Qt::PreciseTimer);
   if (t->timerId != 0) running_[t->timerId] = t;
+}
+
+void QtMainLoop::rearm(const std::shared_ptr<QtTimer>& t) {
+  if (!isMainThread()) {
+    post([t] {
+      if (t->valid) t->loop.rearm(t);
+    });
+    return;
+  }
+  if (t->heldBack) {
+    // The firing held back by the dialog is dropped; exitModal skips it.
+    t->heldBack = false;
+    start(t);
+    return;
+  }
+  // Not running yet: scheduled from another thread, its start is queued and
+  // its interval counts from then.
+  if (t->timerId == 0) return;
+  t->dueAt = now() + t->intervalMs / 1000.0;
 }
 
 void QtMainLoop::onTimerEvent(int timerId) {
@@ -232,6 +267,22 @@ void QtMainLoop::onTimerEvent(int timerId) {
 
 void QtMainLoop::onTimeout(const std::shared_ptr<QtTimer>& t) {
   if (!t->valid) return;  // invalidated on another thread; the teardown is on its way
+  if (t->dueAt > 0.0) {
+    // Re-armed since the Qt timer started: wait out the rest of the interval.
+    const int left = toMilliseconds(t->dueAt - now());
+    t->dueAt = 0.0;
+    if (left > 0) {
+      startQt(t, left);
+      t->shortened = true;
+      return;
+    }
+  }
+  if (t->shortened) {
+    // The rest of a re-armed interval has run: a repeating timer goes on at
+    // its own interval.
+    t->shortened = false;
+    if (t->repeats) startQt(t, t->intervalMs);
+  }
   if (modalDepth_ > 0 && t->mode == RunLoopMode::Default) {
     // Stopped rather than skipped: a repeating timer that misses several
     // intervals during the dialog still fires only once afterwards.
@@ -288,7 +339,7 @@ void QtMainLoop::exitModal() {
   auto held = std::exchange(heldBack_, {});
   for (auto& weak : held) {
     auto t = weak.lock();
-    if (!t || !t->valid) continue;
+    if (!t || !t->valid || !t->heldBack) continue;  // gone, or re-armed since
     if (modalDepth_ > 0) {
       // A callback above opened another dialog: the rest wait for it.
       heldBack_.push_back(t);

@@ -35,6 +35,10 @@ namespace trimvane::platform {
 // QCoreApplication (or QGuiApplication) exists. Work still queued when it is
 // destroyed is dropped, and every timer it still runs is invalidated.
 //
+// Re-arming a running timer touches no Qt timer: it only moves the timer's
+// due time, and a Qt timer event that comes before that time starts a Qt
+// timer for the rest of the interval instead of firing.
+//
 // Modal dialogs: Qt's nested event loops (QDialog::exec and the like) keep
 // firing QTimers, so holding back default-mode timers is done here. A
 // default-mode timer that comes due while enterModal() is in effect is stopped
@@ -71,6 +75,8 @@ class QtMainLoop final : public MainLoop {
   void drain();
   void onTimerEvent(int timerId);
   void start(const std::shared_ptr<QtTimer>& t);
+  void startQt(const std::shared_ptr<QtTimer>& t, int intervalMs);
+  void rearm(const std::shared_ptr<QtTimer>& t);
   void onTimeout(const std::shared_ptr<QtTimer>& t);
   void fireNow(const std::shared_ptr<QtTimer>& t);
   void retire(const std::shared_ptr<QtTimer>& t);
