@@ -1,8 +1,8 @@
 #pragma once
 
-// What the second model's drawing tests share: an image of the 801 x 651
-// design at scale 2, a pixel by design coordinates, the painter state a
-// layer must give back.
+// What the second model's drawing tests share, beyond the colour checks of
+// every drawing test: an image of the 801 x 651 design at scale 2, a pixel by
+// design coordinates, the painter state a layer must give back.
 
 #include <gtest/gtest.h>
 
@@ -16,6 +16,7 @@
 #include <functional>
 
 #include "QtTestSupport.h"
+#include "artwork/ArtworkTestSupport.h"
 
 namespace trimvane::test {
 
@@ -53,22 +54,6 @@ inline QColor brightestAround(const QImage& image, double x, double y) {
       if (c.alpha() + c.lightness() > best.alpha() + best.lightness()) best = c;
     }
   return best;
-}
-
-inline ::testing::AssertionResult near(QColor actual, QColor expected, int tolerance = 4) {
-  const bool close = std::abs(actual.red() - expected.red()) <= tolerance &&
-                     std::abs(actual.green() - expected.green()) <= tolerance &&
-                     std::abs(actual.blue() - expected.blue()) <= tolerance &&
-                     std::abs(actual.alpha() - expected.alpha()) <= tolerance;
-  if (close) return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << "colour " << actual.name(QColor::HexArgb).toStdString() << ", expected "
-                                       << expected.name(QColor::HexArgb).toStdString();
-}
-
-// A colour from 0..1 components as the painter rounds them.
-inline QColor rgbF(double r, double g, double b) {
-  return QColor(static_cast<int>(std::lround(r * 255)), static_cast<int>(std::lround(g * 255)),
-                static_cast<int>(std::lround(b * 255)));
 }
 
 // What a layer must leave as it found it.
