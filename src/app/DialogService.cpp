@@ -71,24 +71,24 @@ void QtDialogService::ShowAlert(QWidget* over, const AlertSpec& alert, AlertDone
   box->open();
 }
 
-void QtDialogService::ChooseFileToOpen(QWidget* over, const FileDialogSpec& spec, FileDone done) {
-  chooseFile(over, spec, false, std::move(done));
+void QtDialogService::ChooseFileToOpen(QWidget* over, const FileDialogOptions& options, FileDone done) {
+  chooseFile(over, options, false, std::move(done));
 }
 
-void QtDialogService::ChooseFileToSave(QWidget* over, const FileDialogSpec& spec, FileDone done) {
-  chooseFile(over, spec, true, std::move(done));
+void QtDialogService::ChooseFileToSave(QWidget* over, const FileDialogOptions& options, FileDone done) {
+  chooseFile(over, options, true, std::move(done));
 }
 
-void QtDialogService::chooseFile(QWidget* over, const FileDialogSpec& spec, bool save, FileDone done) {
+void QtDialogService::chooseFile(QWidget* over, const FileDialogOptions& options, bool save, FileDone done) {
   QWidget* parent = modalParent(over);
-  auto* dialog = new QFileDialog(parent, spec.title);
+  auto* dialog = new QFileDialog(parent, options.title);
   dialog->setObjectName(save ? QStringLiteral("SaveFileDialog") : QStringLiteral("OpenFileDialog"));
   dialog->setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
   dialog->setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
-  if (!spec.nameFilters.isEmpty()) dialog->setNameFilters(spec.nameFilters);
-  if (!spec.defaultSuffix.isEmpty()) dialog->setDefaultSuffix(spec.defaultSuffix);
-  if (!spec.directory.empty()) dialog->setDirectory(QFile::decodeName(spec.directory.c_str()));
-  if (save && !spec.suggestedName.isEmpty()) dialog->selectFile(spec.suggestedName);
+  if (!options.nameFilters.isEmpty()) dialog->setNameFilters(options.nameFilters);
+  if (!options.defaultSuffix.isEmpty()) dialog->setDefaultSuffix(options.defaultSuffix);
+  if (!options.directory.empty()) dialog->setDirectory(QFile::decodeName(options.directory.c_str()));
+  if (save && !options.suggestedName.isEmpty()) dialog->selectFile(options.suggestedName);
   makeModalFor(dialog, parent);
   QObject::connect(dialog, &QFileDialog::finished, dialog, [dialog, done = std::move(done)](int result) {
     std::optional<std::filesystem::path> chosen;

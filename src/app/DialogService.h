@@ -22,7 +22,7 @@ struct AlertSpec {
 };
 
 // What an open or save dialog asks for.
-struct FileDialogSpec {
+struct FileDialogOptions {
   QString title;
   QStringList nameFilters;  // "Trimvane preset (*.zPres)"; empty: every file
   QString defaultSuffix;    // save: added to a name typed without one ("zPres")
@@ -46,8 +46,8 @@ class DialogService {
  public:
   virtual ~DialogService() = default;
   virtual void ShowAlert(QWidget* over, const AlertSpec& alert, AlertDone done = {}) = 0;
-  virtual void ChooseFileToOpen(QWidget* over, const FileDialogSpec& spec, FileDone done) = 0;
-  virtual void ChooseFileToSave(QWidget* over, const FileDialogSpec& spec, FileDone done) = 0;
+  virtual void ChooseFileToOpen(QWidget* over, const FileDialogOptions& options, FileDone done) = 0;
+  virtual void ChooseFileToSave(QWidget* over, const FileDialogOptions& options, FileDone done) = 0;
 };
 
 // The service in use: the application's own (Qt dialogs) unless replaced.
@@ -60,11 +60,11 @@ void setDialogService(DialogService* service);
 class QtDialogService final : public DialogService {
  public:
   void ShowAlert(QWidget* over, const AlertSpec& alert, AlertDone done = {}) override;
-  void ChooseFileToOpen(QWidget* over, const FileDialogSpec& spec, FileDone done) override;
-  void ChooseFileToSave(QWidget* over, const FileDialogSpec& spec, FileDone done) override;
+  void ChooseFileToOpen(QWidget* over, const FileDialogOptions& options, FileDone done) override;
+  void ChooseFileToSave(QWidget* over, const FileDialogOptions& options, FileDone done) override;
 
  private:
-  void chooseFile(QWidget* over, const FileDialogSpec& spec, bool save, FileDone done);
+  void chooseFile(QWidget* over, const FileDialogOptions& options, bool save, FileDone done);
 };
 
 }  // namespace trimvane

@@ -51,17 +51,17 @@ class RecordingDialogs : public DialogService {
   struct FileCall {
     bool save;
     QPointer<QWidget> over;
-    FileDialogSpec spec;
+    FileDialogOptions options;
     FileDone done;
   };
   void ShowAlert(QWidget* over, const AlertSpec& alert, AlertDone done) override {
     alerts.push_back({over, alert, std::move(done)});
   }
-  void ChooseFileToOpen(QWidget* over, const FileDialogSpec& spec, FileDone done) override {
-    files.push_back({false, over, spec, std::move(done)});
+  void ChooseFileToOpen(QWidget* over, const FileDialogOptions& options, FileDone done) override {
+    files.push_back({false, over, options, std::move(done)});
   }
-  void ChooseFileToSave(QWidget* over, const FileDialogSpec& spec, FileDone done) override {
-    files.push_back({true, over, spec, std::move(done)});
+  void ChooseFileToSave(QWidget* over, const FileDialogOptions& options, FileDone done) override {
+    files.push_back({true, over, options, std::move(done)});
   }
   std::vector<AlertCall> alerts;
   std::vector<FileCall> files;

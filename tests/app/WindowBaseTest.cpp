@@ -206,34 +206,34 @@ TEST_F(QtDialogServiceTest, FileDialogsAnswerWithThePathOrNothing) {
   w.ShowCentred();
   std::vector<std::optional<std::filesystem::path>> answers;
   auto record = [&](std::optional<std::filesystem::path> p) { answers.push_back(std::move(p)); };
-  FileDialogSpec spec;
-  spec.title = "Import";
-  spec.nameFilters = {"Trimvane preset (*.zPres)"};
-  spec.directory = dir.path().toStdString();
+  FileDialogOptions options;
+  options.title = "Import";
+  options.nameFilters = {"Trimvane preset (*.zPres)"};
+  options.directory = dir.path().toStdString();
 
-  trimvane::dialogs().ChooseFileToOpen(&w, spec, record);
+  trimvane::dialogs().ChooseFileToOpen(&w, options, record);
   auto* open = openDialog<QFileDialog>(&w);
   ASSERT_NE(open, nullptr);
   EXPECT_EQ(open->windowModality(), Qt::WindowModal);
   EXPECT_EQ(open->acceptMode(), QFileDialog::AcceptOpen);
-  EXPECT_EQ(open->nameFilters(), spec.nameFilters);
+  EXPECT_EQ(open->nameFilters(), options.nameFilters);
   EXPECT_TRUE(answers.empty());
   open->selectFile(existing);
   static_cast<QDialog*>(open)->accept();
   ASSERT_EQ(answers.size(), 1u);
   EXPECT_EQ(answers[0], std::filesystem::path(existing.toStdString()));
 
-  trimvane::dialogs().ChooseFileToOpen(&w, spec, record);
+  trimvane::dialogs().ChooseFileToOpen(&w, options, record);
   open = openDialog<QFileDialog>(&w);
   ASSERT_NE(open, nullptr);
   open->reject();
   ASSERT_EQ(answers.size(), 2u);
   EXPECT_EQ(answers[1], std::nullopt);
 
-  spec.title = "Export";
-  spec.defaultSuffix = "zPres";
-  spec.suggestedName = "Mix";
-  trimvane::dialogs().ChooseFileToSave(&w, spec, record);
+  options.title = "Export";
+  options.defaultSuffix = "zPres";
+  options.suggestedName = "Mix";
+  trimvane::dialogs().ChooseFileToSave(&w, options, record);
   auto* save = openDialog<QFileDialog>(&w);
   ASSERT_NE(save, nullptr);
   EXPECT_EQ(save->acceptMode(), QFileDialog::AcceptSave);
