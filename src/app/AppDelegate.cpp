@@ -1,4 +1,5 @@
 #include "app/AppDelegate.h"
+#include "app/WindowRegistry.h"
 
 #include <QAction>
 #include <QApplication>
@@ -45,6 +46,7 @@ void MainWindowControllerr::closeEvent(QCloseEvent* event) {
 
 AppDelegate::AppDelegate() {
   g_delegate = this;
+  RegisterWindowKinds();
   mainWindowController_ = std::make_unique<MainWindowControllerr>();
   buildMenus();
 }

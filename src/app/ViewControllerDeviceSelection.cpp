@@ -208,6 +208,8 @@ void ViewControllerDeviceSelection::OpenDevicePage(Brix& other, Brix& chosen, co
   if (auto* window = qobject_cast<QMainWindow*>(this->window()); window != nullptr && window->centralWidget() == this) {
     window->takeCentralWidget();
     window->setCentralWidget(page);
+    // The device page needs more room than the selection page.
+    window->resize(window->size().expandedTo(page->sizeHint()));
     deleteLater();  // this page may be inside one of its own signals
   } else {
     page->setParent(nullptr);

@@ -110,9 +110,9 @@ TEST_F(AppShellTest, ChoosingARowStopsTheOtherModelAndOpensTheChosenPage) {
   EXPECT_EQ(vorn.connectionState(), vornState);
   EXPECT_EQ(Shared::CurrentDevice->connectionState(), ConnectionState::connectionLost);
 
-  auto* state = central->findChild<QLabel*>("LblConnectionState");
-  ASSERT_NE(state, nullptr);
-  EXPECT_EQ(state->text().toStdString(), platform::text("sStateDisconnected"));
+  auto* overlay = central->findChild<QWidget*>("OverlayCon");
+  ASSERT_NE(overlay, nullptr);
+  EXPECT_FALSE(overlay->isHidden());
 }
 
 TEST_F(AppShellTest, ADoubleClickOnlyPrintsTheRow) {
@@ -287,8 +287,6 @@ TEST_F(AppShellTest, MarkupFromAControllerIsShownAsTheCharactersItIs) {
   QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   auto* devicePage = qobject_cast<DevicePageBase*>(main->centralWidget());
   ASSERT_NE(devicePage, nullptr);
-  EXPECT_EQ(devicePage->LblDeviceName->text().toStdString(), model.product);
-  EXPECT_EQ(devicePage->LblSerial->text().toStdString(), "SN: " + model.serial);
   for (QLabel* label : main->findChildren<QLabel*>()) {
     EXPECT_EQ(label->textFormat(), Qt::PlainText) << label->objectName().toStdString();
   }

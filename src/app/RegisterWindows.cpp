@@ -1,0 +1,12 @@
+// Every window kind a device page can open. Each window of the application
+// adds its registration here.
+#include "app/WinHelp.h"
+#include "app/WindowRegistry.h"
+
+namespace trimvane {
+
+void RegisterWindowKinds() {
+  WindowRegistry::Register("WinConnectionHelp", [](DevicePageBase&) { return std::make_unique<WinConnectionHelp>(); });
+}
+
+}  // namespace trimvane
