@@ -1,0 +1,5 @@
+#include "PageFixture.h"
+
+namespace trimvane::test {
+namespace {}  // namespace
+}  // namespace trimvane::test
