@@ -17,12 +17,19 @@
 #include "app/ViewControllerDeviceSelection.h"
 #include "app/WindowRegistry.h"
 #include "link/EventKeys.h"
+#include "panel/PanelStateReset.h"
 
 namespace trimvane::test {
 
 class PageFixture : public AppFixture {
  protected:
-  ~PageFixture() override { WindowRegistry::Clear(); }
+  // The panel state lives for the process; each test starts from the
+  // beginning.
+  PageFixture() { ResetPanelState(); }
+  ~PageFixture() override {
+    WindowRegistry::Clear();
+    ResetPanelState();
+  }
 
   QMainWindow* mainWindow() const { return delegate->mainWindowController(); }
 

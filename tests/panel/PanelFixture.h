@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "QtTestSupport.h"
+#include "panel/PanelStateReset.h"
 #include "app/Shared.h"
 #include "link/EventKeys.h"
 #include "model/Models.h"
@@ -24,20 +25,6 @@ namespace trimvane::test {
 [[maybe_unused]] inline ::testing::Environment* const g_qtEnvironment =
     ::testing::AddGlobalTestEnvironment(new QtApplicationEnvironment<QApplication>);
 
-// Puts both holders back to their initial values: the state lives for the
-// process, the tests each start from the beginning.
-inline void ResetPanelState() {
-  for (const auto& f : KelmPanel::Flags()) *f.flag = false;
-  for (const auto& f : VornPanel::Flags()) *f.flag = false;
-  for (const auto& a : KelmPanel::Angles()) *a.angle = 0;
-  for (const auto& a : VornPanel::Angles()) *a.angle = 0;
-  for (int i = 0; i < 8; ++i) {
-    *KelmPanel::FaderPositionOf(i) = 322.8;
-    *VornPanel::FaderPositionOf(i) = 198.9;
-    *KelmPanel::FaderTouchOf(i) = false;
-    *VornPanel::FaderTouchOf(i) = false;
-  }
-}
 
 // Remembers every post of one notification.
 class PostRecorder {
