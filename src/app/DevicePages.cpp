@@ -427,6 +427,7 @@ ViewControllerVorn::ViewControllerVorn() : DevicePageBase(Shared::CurrentDevice,
   presetBar_->layout()->addWidget(TxBActiveLayer);
   BtnHamburger = MakeButton(presetBar_, "BtnHamburger", QStringLiteral("\u2630"));
   BtnHamburger->setAutoDefault(true);
+  BtnHamburger->setFixedWidth(BtnHamburger->sizeHint().height() + 8);
   presetBar_->layout()->addWidget(BtnHamburger);
   MenuHamburger = new QMenu(this);
   MenuHamburger->setObjectName("MenuHamburger");
