@@ -33,8 +33,8 @@ struct PageRig {
     delegate->mainWindowController()->show();
     sim.backend.attach(ctl);
     sim.loop.runUntilIdle();
-    if (auto* selection = dynamic_cast<ViewControllerDeviceSelection*>(delegate->mainWindowController()->centralWidget()))
-      selection->OpenKelmPage();
+    QWidget* first = delegate->mainWindowController()->centralWidget();
+    if (auto* selection = dynamic_cast<ViewControllerDeviceSelection*>(first)) selection->OpenKelmPage();
     settle(3.0);
     page = dynamic_cast<ViewController*>(delegate->mainWindowController()->centralWidget());
   }

@@ -192,14 +192,22 @@ constexpr std::array kVornNotes{
     TRIMVANE_FLASH(V, KeyButton5Dbl, "Btn5Dbl"), TRIMVANE_FLASH(V, KeyButton6Dbl, "Btn6Dbl"),
     TRIMVANE_FLASH(V, KeyButton7Dbl, "Btn7Dbl"), TRIMVANE_FLASH(V, KeyButton8Dbl, "Btn8Dbl"),
     TRIMVANE_FLASH(V, KeyVolClick, "EncoHighlightVol"), TRIMVANE_FLASH(V, KeyVolClickDbl, "EncoHighlightVolDDbl"),
-    TRIMVANE_FLASH(V, KeyPot1Click, "EncoHighlightFader1"), TRIMVANE_FLASH(V, KeyPot1ClickDbl, "EncoHighlightFader1Dbl"),
-    TRIMVANE_FLASH(V, KeyPot2Click, "EncoHighlightFader2"), TRIMVANE_FLASH(V, KeyPot2ClickDbl, "EncoHighlightFader2Dbl"),
-    TRIMVANE_FLASH(V, KeyPot3Click, "EncoHighlightFader3"), TRIMVANE_FLASH(V, KeyPot3ClickDbl, "EncoHighlightFader3Dbl"),
-    TRIMVANE_FLASH(V, KeyPot4Click, "EncoHighlightFader4"), TRIMVANE_FLASH(V, KeyPot4ClickDbl, "EncoHighlightFader4Dbl"),
-    TRIMVANE_FLASH(V, KeyPot5Click, "EncoHighlightFader5"), TRIMVANE_FLASH(V, KeyPot5ClickDbl, "EncoHighlightFader5Dbl"),
-    TRIMVANE_FLASH(V, KeyPot6Click, "EncoHighlightFader6"), TRIMVANE_FLASH(V, KeyPot6ClickDbl, "EncoHighlightFader6Dbl"),
-    TRIMVANE_FLASH(V, KeyPot7Click, "EncoHighlightFader7"), TRIMVANE_FLASH(V, KeyPot7ClickDbl, "EncoHighlightFader7Dbl"),
-    TRIMVANE_FLASH(V, KeyPot8Click, "EncoHighlightFader8"), TRIMVANE_FLASH(V, KeyPot8ClickDbl, "EncoHighlightFader8Dbl"),
+    TRIMVANE_FLASH(V, KeyPot1Click, "EncoHighlightFader1"),
+    TRIMVANE_FLASH(V, KeyPot1ClickDbl, "EncoHighlightFader1Dbl"),
+    TRIMVANE_FLASH(V, KeyPot2Click, "EncoHighlightFader2"),
+    TRIMVANE_FLASH(V, KeyPot2ClickDbl, "EncoHighlightFader2Dbl"),
+    TRIMVANE_FLASH(V, KeyPot3Click, "EncoHighlightFader3"),
+    TRIMVANE_FLASH(V, KeyPot3ClickDbl, "EncoHighlightFader3Dbl"),
+    TRIMVANE_FLASH(V, KeyPot4Click, "EncoHighlightFader4"),
+    TRIMVANE_FLASH(V, KeyPot4ClickDbl, "EncoHighlightFader4Dbl"),
+    TRIMVANE_FLASH(V, KeyPot5Click, "EncoHighlightFader5"),
+    TRIMVANE_FLASH(V, KeyPot5ClickDbl, "EncoHighlightFader5Dbl"),
+    TRIMVANE_FLASH(V, KeyPot6Click, "EncoHighlightFader6"),
+    TRIMVANE_FLASH(V, KeyPot6ClickDbl, "EncoHighlightFader6Dbl"),
+    TRIMVANE_FLASH(V, KeyPot7Click, "EncoHighlightFader7"),
+    TRIMVANE_FLASH(V, KeyPot7ClickDbl, "EncoHighlightFader7Dbl"),
+    TRIMVANE_FLASH(V, KeyPot8Click, "EncoHighlightFader8"),
+    TRIMVANE_FLASH(V, KeyPot8ClickDbl, "EncoHighlightFader8Dbl"),
 };
 
 #undef TRIMVANE_STRIP_ROW
@@ -447,7 +455,7 @@ void DevicePageBase::currentDevice_MidiMessageReceived(const platform::UserInfo&
   const auto* message = platform::infoValue<MidiMessage>(info, "Msg");
   if (message == nullptr) return;
   const bool consumed = ProcessFaderMidi(*message) || ProcessKeyMidi(*message);
-  if (consumed) RedrawPanel();
+  if (consumed) PanelTables().Redraw();
 }
 
 bool DevicePageBase::ProcessFaderMidi(const MidiMessage& m) {
