@@ -96,9 +96,9 @@ TEST_F(DevicePageTest, TheFirstPageIsCoveredUntilConnectedThenAsksItsThreeQuesti
                                              {0x08, 0x2A, 0x0A, 0xA2},
                                              {0x08, 0x2A, 0x0A, 0xA3},
                                              {0x08, 0x2A, 0x2F}}),
-            (std::vector<Frame>{{0x08, 0x2A, 0x0A, 0xB3},  // test mode off, at loading
-                                {0x08, 0x2A, 0x2F, 0x00},
-                                {0x08, 0x2A, 0x0A, 0xB3},  // and again at the connection
+            // Test mode off (what the page queued at loading, with no
+            // controller there, was dropped when the connection began).
+            (std::vector<Frame>{{0x08, 0x2A, 0x0A, 0xB3},
                                 {0x08, 0x2A, 0x2F, 0x00},
                                 {0x08, 0x2A, 0x0A, 0xA1},
                                 {0x08, 0x2A, 0x0A, 0xA2},
