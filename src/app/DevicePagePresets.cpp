@@ -56,21 +56,33 @@ std::array<Run, 3> itemRuns(const QModelIndex& index, const QFont& base, const Q
   }};
 }
 
-// Paints the runs one after the other on one line, vertically centred; the
-// name comes from the controller and is drawn as it stands, never read as
-// markup or broken into lines.
+// Paints the runs one after the other on one common baseline, vertically
+// centred. The name comes from the controller: it is drawn as it stands,
+// never read as markup, and a line break in it is drawn as a blank.
 void paintRuns(QPainter& p, const QRect& rect, const std::array<Run, 3>& runs) {
+  int ascent = 0;
+  int descent = 0;
+  for (const Run& run : runs) {
+    if (run.text.isEmpty()) continue;
+    const QFontMetrics fm(run.font);
+    ascent = std::max(ascent, fm.ascent());
+    descent = std::max(descent, fm.descent());
+  }
+  const int baseline = rect.top() + (rect.height() - ascent - descent) / 2 + ascent;
   p.save();
   p.setClipRect(rect);
   int x = rect.left();
   for (const Run& run : runs) {
     if (run.text.isEmpty()) continue;
+    QString text = run.text;
+    for (QChar& ch : text)
+      if (ch.category() == QChar::Other_Control || ch.category() == QChar::Separator_Line ||
+          ch.category() == QChar::Separator_Paragraph)
+        ch = u' ';
     p.setFont(run.font);
     p.setPen(run.colour);
-    const QFontMetrics fm(run.font);
-    const QRect box(x, rect.top(), rect.right() - x + 1, rect.height());
-    p.drawText(box, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, run.text);
-    x += fm.horizontalAdvance(run.text);
+    p.drawText(QPoint(x, baseline), text);
+    x += QFontMetrics(run.font).horizontalAdvance(text);
     if (x > rect.right()) break;
   }
   p.restore();
@@ -103,7 +115,7 @@ class PresetItemDelegate final : public QStyledItemDelegate {
     const QColor text = opt.palette.color(selected ? QPalette::HighlightedText : QPalette::Text);
     const QRect rect = style != nullptr ? style->subElementRect(QStyle::SE_ItemViewItemText, &opt, widget)
                                         : opt.rect.adjusted(4, 0, -4, 0);
-    paintRuns(*painter, rect, itemRuns(index, opt.font, text));
+    paintRuns(*painter, rect.adjusted(3, 0, -3, 0), itemRuns(index, opt.font, text));
   }
 
   QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
@@ -142,7 +154,7 @@ class PresetComboPainter final : public QObject {
 };
 
 void installPresetPainting(QComboBox* combo) {
-  if (combo->findChild<PresetComboPainter*>(QString(), Qt::FindDirectChildrenOnly) != nullptr) return;
+  if (dynamic_cast<PresetItemDelegate*>(combo->itemDelegate()) != nullptr) return;
   combo->setItemDelegate(new PresetItemDelegate(combo));
   combo->installEventFilter(new PresetComboPainter(combo));
 }
