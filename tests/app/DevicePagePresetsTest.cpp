@@ -2,7 +2,6 @@
 // menu against the simulated controllers.
 #include <QComboBox>
 #include <QLineEdit>
-#include <QMenu>
 #include <QTemporaryDir>
 #include <cstdio>
 #include <fstream>
