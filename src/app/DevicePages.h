@@ -195,6 +195,9 @@ class DevicePageBase : public PageBase {
   virtual bool HandleModelReply(std::span<const std::uint8_t>) { return false; }
   virtual void RegisterModelObservers() {}
   virtual void LoadModelTexts() {}
+  // Whether the page reacts to an active-preset announcement from the main
+  // queue, after the announcement has been handled everywhere.
+  virtual bool AnnouncesActivePresetLater() const { return false; }
 
   // Layout: the bar row for the model's own controls next to the preset
   // combo box, and the More panel's layout for its extra buttons.
@@ -283,6 +286,7 @@ class ViewControllerVorn final : public DevicePageBase {
   bool HandleModelReply(std::span<const std::uint8_t> data) override;
   void RegisterModelObservers() override;
   void LoadModelTexts() override;
+  bool AnnouncesActivePresetLater() const override { return true; }
 
  private:
   bool oldFirmwareAlertShowing_ = false;
