@@ -159,7 +159,7 @@ TEST_F(DevicePageTest, TheSecondPageComesBackAfterALossWithoutRemoval) {
   EXPECT_FALSE(page->BtnCodes->isEnabled());
   ASSERT_NE(Shared::CurrentDevice->CurrentPreset(), nullptr);
   vornCtl.silent = false;
-  settle(3.0);
+  settle(8.0);  // the unanswered connect request times out first
   EXPECT_EQ(Shared::CurrentDevice->connectionState(), ConnectionState::connected);
   EXPECT_TRUE(page->OverlayCon->isHidden());
   EXPECT_TRUE(page->BtnCodes->isEnabled());
