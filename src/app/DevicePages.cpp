@@ -325,6 +325,17 @@ void DevicePageBase::currentDevice_ConnectionStateChanged(const platform::UserIn
   ReactToConnectionState(state);
 }
 
+void DevicePageBase::Connected() {
+  ShowConnectionOverlay(false);
+  ResetSwitchStates(false);
+  SetTestMode(false, false, false);
+  // The page settings the controller keeps: keys 1 to 8 and EQ shift
+  // disabled, and how many extension units the selector shows bright.
+  CurrentDevice->RequestButtons1To8Disabled();
+  CurrentDevice->RequestExtensionDisplay();
+  CurrentDevice->RequestEQShiftDisabled();
+}
+
 void DevicePageBase::ShowConnectionOverlay(bool show) {
   OverlayCon->setVisible(show);
   LblDeviceNotFound->show();
@@ -393,14 +404,7 @@ void ViewController::LoadModelTexts() {
 
 void ViewController::ReactToConnectionState(ConnectionState state) {
   switch (state) {
-    case ConnectionState::connected:
-      ShowConnectionOverlay(false);
-      ResetSwitchStates(false);
-      SetTestMode(false, false);
-      CurrentDevice->RequestButtons1To8Disabled();
-      CurrentDevice->RequestExtensionDisplay();
-      CurrentDevice->RequestEQShiftDisabled();
-      break;
+    case ConnectionState::connected: Connected(); break;
     case ConnectionState::connecting: ShowConnectionOverlay(true); break;
     case ConnectionState::disconnected:
     case ConnectionState::connectionLost:
@@ -473,12 +477,7 @@ void ViewControllerVorn::ReactToConnectionState(ConnectionState state) {
   switch (state) {
     case ConnectionState::connected:
       firstTimeConnecting = false;
-      ShowConnectionOverlay(false);
-      ResetSwitchStates(false);
-      SetTestMode(false, false, false);
-      CurrentDevice->RequestButtons1To8Disabled();
-      CurrentDevice->RequestExtensionDisplay();
-      CurrentDevice->RequestEQShiftDisabled();
+      Connected();
       // A loss without removal keeps the current preset, so the controller's
       // report after this connect announces nothing: bring the buttons back
       // here rather than leave the page unusable until the preset changes.

@@ -188,6 +188,8 @@ class DevicePageBase : public PageBase {
   // The page's loading, once the model class has built its widgets: texts,
   // initial visibility, observers, activating the device, test mode off.
   void viewDidLoad();
+  // What both pages do when the connection is made.
+  void Connected();
   // What a connection state does on this page (main thread).
   virtual void ReactToConnectionState(ConnectionState state) = 0;
   // A reply the second page reads before the common ones; returns whether it
