@@ -24,6 +24,13 @@ namespace trimvane::test {
 
 enum class Model { Kelm, Vorn };
 
+// A short command frame as the controller receives it.
+inline sim::Frame cmd(std::initializer_list<std::uint8_t> payload) {
+  sim::Frame f{0x08, 0x2A};
+  f.insert(f.end(), payload);
+  return f;
+}
+
 class SettingsFixture : public PageFixture {
  protected:
   sim::SimController& ctl() { return model_ == Model::Kelm ? kelmCtl : vornCtl; }
@@ -75,12 +82,6 @@ class SettingsFixture : public PageFixture {
           std::find(out.begin(), out.end(), f[4]) == out.end())
         out.push_back(f[4]);
     return out;
-  }
-  // A short command frame as the controller receives it.
-  static sim::Frame cmd(std::initializer_list<std::uint8_t> payload) {
-    sim::Frame f{0x08, 0x2A};
-    f.insert(f.end(), payload);
-    return f;
   }
 
   // Posts a bank result as the engine would.

@@ -11,12 +11,6 @@ namespace {
 
 using sim::Frame;
 
-Frame cmd(std::initializer_list<std::uint8_t> payload) {
-  Frame f{0x08, 0x2A};
-  f.insert(f.end(), payload);
-  return f;
-}
-
 // What a window does through its whole life, with preset 5 current (the
 // first model keeps that preset's HUI table in bank 19).
 struct WindowCase {
