@@ -2,11 +2,14 @@
 // adds its registration here.
 #include "app/WinHelp.h"
 #include "app/WindowRegistry.h"
+#include "dialogs/WinMisc.h"
 
 namespace trimvane {
 
 void RegisterWindowKinds() {
   WindowRegistry::Register("WinConnectionHelp", [](DevicePageBase&) { return std::make_unique<WinConnectionHelp>(); });
+  WindowRegistry::Register("WinMiscKelm", [](DevicePageBase&) { return std::make_unique<WinMiscKelm>(); });
+  WindowRegistry::Register("WinMiscVorn", [](DevicePageBase&) { return std::make_unique<WinMiscVorn>(); });
 }
 
 }  // namespace trimvane

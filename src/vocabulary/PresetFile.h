@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "vocabulary/PresetFileText.h"
+
 namespace trimvane::PresetFile {
 
 // The second model's preset file ("zPres"): UTF-8 text of CR LF-ended lines,
@@ -23,10 +25,10 @@ namespace trimvane::PresetFile {
 // damaged or hostile file never reaches the controller.
 
 inline constexpr std::size_t BankBytes = 2048;
-inline constexpr std::size_t MaxFileBytes = 64 * 1024;  // a real file is about 4 KiB
+inline constexpr std::size_t MaxFileBytes = PresetFileText::MaxFileBytes;
 inline constexpr std::string_view Header = "Vorn Preset";
 inline constexpr std::string_view Version = "1.0";
-inline constexpr std::string_view LineEnd = "\r\n";
+inline constexpr std::string_view LineEnd = PresetFileText::LineEnd;
 inline constexpr std::string_view FileType = "zPres";  // the file name's extension, without the dot
 
 // Localisation keys of the texts the page shows around import and export.

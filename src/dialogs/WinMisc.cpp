@@ -1,0 +1,400 @@
+#include "dialogs/WinMisc.h"
+
+#include <QFont>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+#include <cstdio>
+
+#include "app/DialogService.h"
+#include "app/InfoButton.h"
+#include "app/Texts.h"
+#include "link/Brix.h"
+#include "link/EventKeys.h"
+#include "platform/NotificationCenter.h"
+#include "vocabulary/KelmPresetFile.h"
+#include "vocabulary/PresetElement.h"
+
+namespace trimvane {
+
+namespace {
+
+// Live sub-codes of the options.
+constexpr std::uint8_t kVolumeAsFader = 0xC1, kEncoderMode = 0xC2, kAssignable1to8 = 0xC3, kChannelSwitch = 0xC4,
+                       kFaderOptions = 0xC5, kTactOffModes = 0xC6;
+
+QCheckBox* makeCheck(QWidget* parent, const char* name, const QString& text) {
+  auto* box = new QCheckBox(text, parent);
+  box->setObjectName(QString::fromLatin1(name));
+  return box;
+}
+
+QRadioButton* makeRadio(QWidget* parent, const char* name, const QString& text) {
+  auto* radio = new QRadioButton(text, parent);
+  radio->setObjectName(QString::fromLatin1(name));
+  return radio;
+}
+
+InfoButton* makeInfo(QWidget* parent, const char* name, const char* key) {
+  auto* info = new InfoButton(parent);
+  info->setObjectName(QString::fromLatin1(name));
+  info->setContent(Text(key));
+  return info;
+}
+
+QString toQString(const std::string& s) { return QString::fromStdString(s); }
+
+}  // namespace
+
+// ----- shared part -----
+
+WinMiscBase::WinMiscBase(const char* objectName, SettingsLifecycle lifecycle)
+    : SettingsWindowBase(objectName, Text("sOptions"), std::move(lifecycle)) {
+  LblTitle = MakeLabel(this, "LblTitle", Text("sOptions"));
+  QFont title = LblTitle->font();
+  title.setBold(true);
+  title.setPointSizeF(title.pointSizeF() * 1.3);
+  LblTitle->setFont(title);
+  LblSubTitle = MakeLabel(this, "LblSubTitle", Text("tOptionsPdDlgDifferentForEvry"));
+  LblSubTitle->setWordWrap(true);
+
+  TxBName = new QLineEdit(this);
+  TxBName->setObjectName(QStringLiteral("TxBName"));
+  LblErrorName = MakeLabel(this, "LblErrorName", Text("tOptionsPdDlgOnlyUseThese"));
+  LblErrorName->setWordWrap(true);
+  LblErrorName->setStyleSheet(QStringLiteral("color: #c0392b;"));
+  LblErrorName->hide();
+
+  TxBMaxFaderPos = new QLineEdit(this);
+  TxBMaxFaderPos->setObjectName(QStringLiteral("TxBMaxFaderPos"));
+  TxBMaxFaderPos->setReadOnly(true);
+  TxBMaxFaderPos->setFocusPolicy(Qt::NoFocus);
+  BtnMaxFaderMinus = MakeButton(this, "BtnMaxFaderMinus", QStringLiteral("-"));
+  BtnMaxFaderPlus = MakeButton(this, "BtnMaxFaderPlus", QStringLiteral("+"));
+  for (auto* b : {BtnMaxFaderMinus, BtnMaxFaderPlus}) b->setFixedWidth(32);
+
+  RadBtnEncoderModeAccel = makeRadio(this, "RadBtnEncoderModeAccel", Text("tOptionsPdDlgAccelMode"));
+  RadBtnEncoderModeFast = makeRadio(this, "RadBtnEncoderModeFast", Text("tOptionsPdDlgFastMode"));
+  RadBtnEncoderModeNormal = makeRadio(this, "RadBtnEncoderModeNormal", Text("tOptionsPdDlgNormalMode"));
+  ChkVolumeAsFader = makeCheck(this, "ChkVolumeAsFader", Text("tOptionsPdDlgVolAsFader"));
+  ChkIgnoreNewFaderPosses = makeCheck(this, "ChkIgnoreNewFaderPosses", Text("tOptionsPdDlgIgnoreFaderUpdates"));
+  ChkFaderAsCC = makeCheck(this, "ChkFaderAsCC", Text("tOptionsPdDlgFaderAsCC"));
+  InfoBtnVolumeAsFader = makeInfo(this, "InfoBtnVolumeAsFader", "hVolAsFader");
+  InfoBtnFaderAsCC = makeInfo(this, "InfoBtnFaderAsCC", "hFaderAsCC");
+  InfoBtnMaxFaderPos = makeInfo(this, "InfoBtnMaxFaderPos", "hFaderMaxPos");
+  LblAssign1to8 = MakeLabel(this, "LblAssign1to8");
+
+  connect(TxBName, &QLineEdit::textEdited, this, [this] { NameEdited(); });
+  connect(BtnMaxFaderPlus, &QPushButton::clicked, this, [this] { MaxFaderPlus(); });
+  connect(BtnMaxFaderMinus, &QPushButton::clicked, this, [this] { MaxFaderMinus(); });
+
+  // Byte table shared by both models. The fader options go out together,
+  // from the controls: [26 C5 ignore n asCC].
+  BindCheck(ChkVolumeAsFader, 14, 0, 1, /*tickedUnlessOff=*/true, Live{kVolumeAsFader});
+  BindRadios(16, {{RadBtnEncoderModeAccel, 0}, {RadBtnEncoderModeNormal, 1}, {RadBtnEncoderModeFast, 2}},
+             RadBtnEncoderModeAccel, Live{kEncoderMode});
+  BindCheck(ChkIgnoreNewFaderPosses, 24, 1, 0, false, Live{kFaderOptions});
+  BindValue(
+      26, [this] { return static_cast<std::uint8_t>(currentMaxFaderPosDecreaseVal); },
+      [this](std::uint8_t n) {
+        currentMaxFaderPosDecreaseVal = n;
+        ShowMaxFaderPos();
+      },
+      Live{kFaderOptions});
+  BindCheck(ChkFaderAsCC, 30, 1, 0, false, Live{kFaderOptions});
+  Switches({BtnMaxFaderPlus, BtnMaxFaderMinus});
+}
+
+std::optional<std::string> WinMiscBase::PresetName() {
+  const auto preset = CurrentPreset();
+  if (!preset) return std::nullopt;
+  return preset->Name().value_or("");
+}
+
+void WinMiscBase::ShowMaxFaderPos() {
+  TxBMaxFaderPos->setText(QString::number(MaxFaderTop - currentMaxFaderPosDecreaseVal));
+}
+
+void WinMiscBase::MaxFaderPlus() {
+  // The buttons act only on a loaded bank.
+  if (!rawBankData) return;
+  if (currentMaxFaderPosDecreaseVal > 0) --currentMaxFaderPosDecreaseVal;
+  ShowMaxFaderPos();
+  SendFaderOptions();
+}
+
+void WinMiscBase::MaxFaderMinus() {
+  if (!rawBankData) return;
+  if (currentMaxFaderPosDecreaseVal < MaxFaderDecreaseLimit) ++currentMaxFaderPosDecreaseVal;
+  ShowMaxFaderPos();
+  SendFaderOptions();
+}
+
+void WinMiscBase::NameEdited() {
+  LblErrorName->setVisible(!PresetElement::NameFits(TxBName->text().toStdString()));
+  UpdateSaveEnabled();
+}
+
+void WinMiscBase::UpdateSaveEnabled() {
+  const auto name = PresetName();
+  BtnSave->setEnabled(name && TxBName->text().toStdString() != *name);
+}
+
+bool WinMiscBase::SaveSettings() {
+  if (SaveSettings(false)) return true;
+  BtnSave->setEnabled(true);
+  return false;
+}
+
+bool WinMiscBase::SaveSettings(bool fromImport) {
+  BtnSave->setEnabled(false);
+  const auto preset = CurrentPreset();
+  const std::string name = TxBName->text().toStdString();
+  const bool renames = preset && name != preset->Name().value_or("");
+  // A name that cannot be stored is refused before any bank is written, so
+  // that a refused Save changes nothing on the controller.
+  if (renames && !fromImport && !PresetElement::NameFits(name)) {
+    LblErrorName->show();
+    return false;
+  }
+  WriteBanks();
+  if (renames) {
+    // An imported name too long for a slot leaves the preset unnamed.
+    if (!preset->SetName(name)) preset->SetName("");
+    if (const auto device = Device()) {
+      const auto written = device->WritePresetNames([](bool wentOut) {
+        if (wentOut) platform::NotificationCenter::defaultCenter().post(EventKeys::RefreshPresetCombo);
+      });
+      if (written == Brix::NamesWrite::Written)
+        platform::NotificationCenter::defaultCenter().post(EventKeys::RefreshPresetCombo);
+    }
+  }
+  AfterSave();
+  return true;
+}
+
+// ----- first model -----
+
+namespace {
+SettingsLifecycle kelmLifecycle() {
+  SettingsLifecycle l;
+  l.readsHuiBank = true;
+  return l;
+}
+SettingsLifecycle vornLifecycle() { return {}; }
+}  // namespace
+
+WinMiscKelm::WinMiscKelm() : WinMiscBase("WinMiscKelm", kelmLifecycle()) {
+  RadBtnAss1to8ModeKnobs = makeRadio(this, "RadBtnAss1to8ModeKnobs", Text("tOptionsPdDlgDisabledButtons"));
+  RadBtnAss1to8ModeNormal = makeRadio(this, "RadBtnAss1to8ModeNormal", Text("tOptionsPdDlgKnobAssignFunc"));
+  Chk1to8UpDownChanSwitch = makeCheck(this, "Chk1to8UpDownChanSwitch", Text("tOptionsPdDlgEnableChanSw"));
+  LblAssign1to8->setText(Text("tOptionsPdDlgAssign1to8"));
+  LblImportExp = MakeLabel(this, "LblImportExp", Text("tOptionsPdDlgImExport"));
+  BtnImport = MakeButton(this, "BtnImport", Text("tOptionsPdDlgImport"));
+  BtnExport = MakeButton(this, "BtnExport", Text("tOptionsPdDlgExport"));
+  connect(BtnImport, &QPushButton::clicked, this, [this] { ImportClicked(); });
+  connect(BtnExport, &QPushButton::clicked, this, [this] { ExportClicked(); });
+
+  BindRadios(18, {{RadBtnAss1to8ModeKnobs, 0}, {RadBtnAss1to8ModeNormal, 1}}, RadBtnAss1to8ModeNormal,
+             Live{kAssignable1to8});
+  BindCheck(Chk1to8UpDownChanSwitch, 20, 1, 0, /*tickedUnlessOff=*/true, Live{kChannelSwitch});
+
+  // Layout: name, encoder mode, keys 1 to 8, faders, preset file, buttons.
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(LblTitle);
+  layout->addWidget(LblSubTitle);
+  layout->addWidget(TxBName);
+  layout->addWidget(LblErrorName);
+  auto* encoder = new QHBoxLayout;
+  for (QWidget* w : {static_cast<QWidget*>(RadBtnEncoderModeAccel), static_cast<QWidget*>(RadBtnEncoderModeFast),
+                     static_cast<QWidget*>(RadBtnEncoderModeNormal)})
+    encoder->addWidget(w);
+  encoder->addStretch(1);
+  layout->addLayout(encoder);
+  layout->addWidget(LblAssign1to8);
+  auto* assign = new QHBoxLayout;
+  assign->addWidget(RadBtnAss1to8ModeKnobs);
+  assign->addWidget(RadBtnAss1to8ModeNormal);
+  assign->addStretch(1);
+  layout->addLayout(assign);
+  layout->addWidget(Chk1to8UpDownChanSwitch);
+  auto* grid = new QGridLayout;
+  grid->addWidget(ChkVolumeAsFader, 0, 0, 1, 4);
+  grid->addWidget(InfoBtnVolumeAsFader, 0, 4);
+  grid->addWidget(ChkIgnoreNewFaderPosses, 1, 0, 1, 4);
+  grid->addWidget(ChkFaderAsCC, 2, 0, 1, 4);
+  grid->addWidget(InfoBtnFaderAsCC, 2, 4);
+  grid->addWidget(TxBMaxFaderPos, 3, 0);
+  grid->addWidget(BtnMaxFaderMinus, 3, 1);
+  grid->addWidget(BtnMaxFaderPlus, 3, 2);
+  grid->addWidget(InfoBtnMaxFaderPos, 3, 4);
+  grid->setColumnStretch(3, 1);
+  layout->addLayout(grid);
+  layout->addWidget(LblImportExp);
+  auto* file = new QHBoxLayout;
+  file->addWidget(BtnImport);
+  file->addWidget(BtnExport);
+  file->addStretch(1);
+  layout->addLayout(file);
+  layout->addSpacing(8);
+  layout->addLayout(SaveDiscardRow());
+
+  // The description stands in the field until the bank's number replaces it.
+  TxBMaxFaderPos->setText(Text("tOptionsPdDlgFaderMaxPos"));
+  TxBMaxFaderPos->setMinimumWidth(TxBMaxFaderPos->fontMetrics().horizontalAdvance(TxBMaxFaderPos->text()) + 16);
+  if (const auto name = PresetName()) TxBName->setText(toQString(*name));
+  Begin();
+}
+
+void WinMiscKelm::EnableControls(bool on) {
+  WinMiscBase::EnableControls(on);
+  // The preset file needs both working copies.
+  const bool file = on && rawBankData && rawBankDataHUI;
+  BtnImport->setEnabled(file);
+  BtnExport->setEnabled(file);
+}
+
+void WinMiscKelm::HuiBankAccepted() {
+  if (BtnSave->isEnabled()) {
+    BtnImport->setEnabled(true);
+    BtnExport->setEnabled(true);
+  }
+}
+
+void WinMiscKelm::AfterSave() {
+  const auto device = Device();
+  const auto n = PresetBankNumber();
+  if (!device || !n) return;
+  device->ReloadPreset(*n);
+  device->RequestEQShiftDisabled();
+  device->RequestButtons1To8Disabled();
+}
+
+void WinMiscKelm::showFileError(const char* textKey) {
+  AlertSpec alert;
+  alert.message = Text(KelmPresetFile::ErrorTitleKey);
+  alert.informative = Text(textKey);
+  alert.style = AlertSpec::Style::Warning;
+  dialogs().ShowAlert(this, alert);
+}
+
+void WinMiscKelm::ExportClicked() {
+  if (!rawBankData || !rawBankDataHUI) return;
+  // The file carries the controller's name of the preset, not the field's.
+  const std::string name = PresetName().value_or("");
+  FileDialogOptions options;
+  options.nameFilters = {QStringLiteral("zPres (*.zPres)")};
+  options.defaultSuffix = QString::fromLatin1(KelmPresetFile::FileType.data(),
+                                              static_cast<int>(KelmPresetFile::FileType.size()));
+  options.suggestedName = toQString(PresetFileText::ProposedFileName(name, KelmPresetFile::FileType));
+  QPointer<WinMiscKelm> self(this);
+  dialogs().ChooseFileToSave(this, options,
+                             [self, bank = *rawBankData, hui = *rawBankDataHUI,
+                              name](std::optional<std::filesystem::path> path) {
+                               if (!self || !path) return;
+                               const auto r = KelmPresetFile::Export(*path, bank, hui, name);
+                               if (r) return;
+                               std::fprintf(stderr, "trimvane: %s\n", r.Detail.c_str());
+                               self->showFileError(KelmPresetFile::SaveFailedKey);
+                             });
+}
+
+void WinMiscKelm::ImportClicked() {
+  if (!rawBankData) return;
+  FileDialogOptions options;
+  options.title = Text(KelmPresetFile::SelectFileKey);
+  options.nameFilters = {QStringLiteral("zPres (*.zPres)")};
+  QPointer<WinMiscKelm> self(this);
+  dialogs().ChooseFileToOpen(this, options, [self](std::optional<std::filesystem::path> path) {
+    if (self && path) self->importFile(*path);
+  });
+}
+
+void WinMiscKelm::importFile(const std::filesystem::path& path) {
+  // The panel may have stayed open while the window closed or lost its bank.
+  if (!isVisible() || !rawBankData) return;
+  const auto r = KelmPresetFile::Parse(path);
+  if (!r) {
+    std::fprintf(stderr, "trimvane: preset file refused: %s\n", r.Detail.c_str());
+    showFileError(KelmPresetFile::InvalidFileKey);
+    return;
+  }
+  rawBankData = r.preset->bank;
+  if (r.preset->hui) rawBankDataHUI = *r.preset->hui;
+  TxBName->setText(toQString(r.preset->name));
+  if (!SaveSettings(true)) return;
+  IsDiscardClose = false;
+  if (const auto device = Device(); device && PresetBankNumber()) {
+    device->ReloadPreset(*PresetBankNumber());
+    device->SendCommand2213();
+  }
+  close();
+}
+
+// ----- second model -----
+
+WinMiscVorn::WinMiscVorn() : WinMiscBase("WinMiscVorn", vornLifecycle()) {
+  ChkEncoderTactOffModeTrackPan = makeCheck(this, "ChkEncoderTactOffModeTrackPan", QStringLiteral("Pan"));
+  ChkEncoderTactOffModeTrackEQ = makeCheck(this, "ChkEncoderTactOffModeTrackEQ", QStringLiteral("EQ"));
+  ChkEncoderTactOffModeTrackSend = makeCheck(this, "ChkEncoderTactOffModeTrackSend", QStringLiteral("Send"));
+  ChkEncoderTactOffModeTrackFX = makeCheck(this, "ChkEncoderTactOffModeTrackFX", QStringLiteral("FX"));
+  InfoBtnEncoderTactOffMode = makeInfo(this, "InfoBtnEncoderTactOffMode", "hEncoderModeOffTrack");
+  LblSendEncoderTrackMode = MakeLabel(this, "LblSendEncoderTrackMode", Text("vSendEncoderModeTrack"));
+  ChkFaderDisableMotors = makeCheck(this, "ChkFaderDisableMotors", Text("tOptionsPdDlgFaderDisableMotors"));
+  TxBMaxFaderPosDescription = MakeLabel(this, "TxBMaxFaderPosDescription", Text("tOptionsPdDlgFaderMaxPos"));
+  LblAssign1to8->hide();
+
+  // The motors byte is stored with the fader options but never sent; the
+  // tact-off boxes keep only bits 0 to 3 of their byte.
+  BindCheck(ChkFaderDisableMotors, 25, 1, 0, false, Live{kFaderOptions, /*sent=*/false});
+  int bit = 0;
+  for (QCheckBox* box : {ChkEncoderTactOffModeTrackPan, ChkEncoderTactOffModeTrackEQ, ChkEncoderTactOffModeTrackSend,
+                         ChkEncoderTactOffModeTrackFX})
+    BindBit(box, 31, bit++, 0x0F, Live{kTactOffModes});
+
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(LblTitle);
+  layout->addWidget(LblSubTitle);
+  layout->addWidget(TxBName);
+  layout->addWidget(LblErrorName);
+  auto* encoder = new QHBoxLayout;
+  for (QWidget* w : {static_cast<QWidget*>(RadBtnEncoderModeAccel), static_cast<QWidget*>(RadBtnEncoderModeFast),
+                     static_cast<QWidget*>(RadBtnEncoderModeNormal)})
+    encoder->addWidget(w);
+  encoder->addStretch(1);
+  layout->addLayout(encoder);
+  auto* tactHead = new QHBoxLayout;
+  tactHead->addWidget(LblSendEncoderTrackMode);
+  tactHead->addWidget(InfoBtnEncoderTactOffMode);
+  tactHead->addStretch(1);
+  layout->addLayout(tactHead);
+  auto* tact = new QHBoxLayout;
+  for (QCheckBox* box : {ChkEncoderTactOffModeTrackPan, ChkEncoderTactOffModeTrackEQ, ChkEncoderTactOffModeTrackSend,
+                         ChkEncoderTactOffModeTrackFX})
+    tact->addWidget(box);
+  tact->addStretch(1);
+  layout->addLayout(tact);
+  auto* grid = new QGridLayout;
+  grid->addWidget(ChkVolumeAsFader, 0, 0, 1, 4);
+  grid->addWidget(InfoBtnVolumeAsFader, 0, 4);
+  grid->addWidget(ChkIgnoreNewFaderPosses, 1, 0, 1, 4);
+  grid->addWidget(ChkFaderAsCC, 2, 0, 1, 4);
+  grid->addWidget(InfoBtnFaderAsCC, 2, 4);
+  grid->addWidget(ChkFaderDisableMotors, 3, 0, 1, 4);
+  grid->addWidget(TxBMaxFaderPosDescription, 4, 0, 1, 4);
+  grid->addWidget(TxBMaxFaderPos, 5, 0);
+  grid->addWidget(BtnMaxFaderMinus, 5, 1);
+  grid->addWidget(BtnMaxFaderPlus, 5, 2);
+  grid->addWidget(InfoBtnMaxFaderPos, 5, 4);
+  grid->setColumnStretch(3, 1);
+  layout->addLayout(grid);
+  layout->addSpacing(8);
+  layout->addLayout(SaveDiscardRow());
+
+  TxBMaxFaderPos->setText(QString::number(MaxFaderTop));
+  if (const auto name = PresetName()) TxBName->setText(toQString(*name));
+  Begin();
+}
+
+}  // namespace trimvane

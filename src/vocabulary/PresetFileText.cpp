@@ -1,0 +1,225 @@
+#include "vocabulary/PresetFileText.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <random>
+
+#include "platform/Utf8.h"
+
+namespace trimvane::PresetFileText {
+
+namespace {
+
+constexpr char kUpperDigits[] = "0123456789ABCDEF";
+constexpr std::size_t kMaxFileNameBytes = 120;
+
+// The value of a hexadecimal digit of either case; -1 for any other character.
+int hexValue(char ch) {
+  if (ch >= '0' && ch <= '9') return ch - '0';
+  if (ch >= 'A' && ch <= 'F') return ch - 'A' + 10;
+  if (ch >= 'a' && ch <= 'f') return ch - 'a' + 10;
+  return -1;
+}
+
+// Closes a descriptor when it goes out of scope, unless closed first.
+struct Fd {
+  int fd = -1;
+  explicit Fd(int f) : fd(f) {}
+  Fd(const Fd&) = delete;
+  Fd& operator=(const Fd&) = delete;
+  ~Fd() {
+    if (fd >= 0) ::close(fd);
+  }
+  // Closes now; false when the close reports an error (for a file just
+  // written, a late write error).
+  bool close() {
+    const int f = fd;
+    fd = -1;
+    return ::close(f) == 0;
+  }
+};
+
+bool writeAll(int fd, std::string_view data) {
+  while (!data.empty()) {
+    const ssize_t n = ::write(fd, data.data(), data.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      if (n == 0) errno = EIO;
+      return false;
+    }
+    data.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return true;
+}
+
+// A new file beside `path` that no one else uses: created exclusively, with
+// the permissions an ordinary new file gets.
+std::optional<std::pair<std::filesystem::path, int>> createTemporaryBeside(const std::filesystem::path& path) {
+  static std::atomic<unsigned> counter{0};
+  std::random_device seed;
+  const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const std::string name = "." + path.filename().string() + "." + std::to_string(::getpid()) + "-" +
+                             std::to_string(counter.fetch_add(1)) + "-" + std::to_string(seed() % 1000000) + ".tmp";
+    const std::filesystem::path temp = folder / name;
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd >= 0) return std::make_pair(temp, fd);
+    if (errno != EEXIST) return std::nullopt;
+  }
+  errno = EEXIST;
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::string NameLine(std::string_view name) {
+  std::string out(name);
+  for (char& ch : out)
+    if (ch == '\r' || ch == '\n') ch = ' ';
+  return out;
+}
+
+std::string HexLine(std::span<const std::uint8_t> bytes) {
+  std::string out;
+  out.reserve(bytes.size() * 2);
+  for (std::uint8_t b : bytes) {
+    out += kUpperDigits[b >> 4];
+    out += kUpperDigits[b & 0x0F];
+  }
+  return out;
+}
+
+std::optional<std::vector<std::uint8_t>> ParseHexLine(std::string_view line, std::size_t count, std::string& why) {
+  if (line.size() != count * 2) {
+    why = "the line has " + std::to_string(line.size()) + " characters, not " + std::to_string(count * 2);
+    return std::nullopt;
+  }
+  std::vector<std::uint8_t> out(count);
+  for (std::size_t i = 0; i < count; ++i) {
+    const int high = hexValue(line[2 * i]);
+    const int low = hexValue(line[2 * i + 1]);
+    if (high < 0 || low < 0) {
+      why = "a character that is not a hexadecimal digit at column " + std::to_string(2 * i + (high < 0 ? 1 : 2));
+      return std::nullopt;
+    }
+    out[i] = static_cast<std::uint8_t>(high << 4 | low);
+  }
+  return out;
+}
+
+std::vector<std::string_view> SplitLines(std::string_view text) {
+  std::vector<std::string_view> out;
+  while (true) {
+    const auto end = text.find(LineEnd);
+    if (end == std::string_view::npos) {
+      out.push_back(text);
+      return out;
+    }
+    out.push_back(text.substr(0, end));
+    text.remove_prefix(end + LineEnd.size());
+  }
+}
+
+std::string ProposedFileName(std::string_view presetName, std::string_view fileType) {
+  std::string stem;
+  for (char ch : presetName) {
+    const auto u = static_cast<unsigned char>(ch);
+    if (ch == '/' || ch == '\\' || u < 0x20 || u == 0x7F)
+      stem += '_';
+    else
+      stem += ch;
+  }
+  // Not hidden, no blanks at either end.
+  while (!stem.empty() && (stem.front() == '.' || stem.front() == ' ')) stem.erase(stem.begin());
+  while (!stem.empty() && stem.back() == ' ') stem.pop_back();
+  // Cut to a length every file system takes, at a character boundary.
+  if (stem.size() > kMaxFileNameBytes) {
+    std::size_t cut = kMaxFileNameBytes;
+    while (cut > 0 && (static_cast<unsigned char>(stem[cut]) & 0xC0) == 0x80) --cut;
+    stem.resize(cut);
+  }
+  if (stem.empty() || !platform::IsValidUtf8(stem)) stem = "Preset";
+  return stem + "." + std::string(fileType);
+}
+
+std::optional<std::string> ReadSmallRegularFile(const std::filesystem::path& path, std::string& why) {
+  // Non-blocking, so that a pipe or device node in place of the file cannot
+  // hang the open; it is refused below as not a regular file.
+  Fd file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+  if (file.fd < 0) {
+    why = std::string("cannot be opened: ") + std::strerror(errno);
+    return std::nullopt;
+  }
+  struct stat st {};
+  if (::fstat(file.fd, &st) != 0) {
+    why = std::string("cannot be examined: ") + std::strerror(errno);
+    return std::nullopt;
+  }
+  if (!S_ISREG(st.st_mode)) {
+    why = "is not a regular file";
+    return std::nullopt;
+  }
+  const std::string tooLarge = "is larger than " + std::to_string(MaxFileBytes) + " bytes";
+  if (st.st_size > static_cast<off_t>(MaxFileBytes)) {
+    why = tooLarge;
+    return std::nullopt;
+  }
+  // Read one byte beyond the limit, in case the file grew since fstat.
+  std::string bytes(MaxFileBytes + 1, '\0');
+  std::size_t got = 0;
+  while (got < bytes.size()) {
+    const ssize_t n = ::read(file.fd, bytes.data() + got, bytes.size() - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      why = std::string("cannot be read: ") + std::strerror(errno);
+      return std::nullopt;
+    }
+    if (n == 0) break;
+    got += static_cast<std::size_t>(n);
+  }
+  if (got > MaxFileBytes) {
+    why = tooLarge;
+    return std::nullopt;
+  }
+  bytes.resize(got);
+  return bytes;
+}
+
+bool WriteFileAtomically(const std::filesystem::path& path, std::string_view text, std::string& why) {
+  if (path.filename().empty()) {
+    why = "no file name";
+    return false;
+  }
+  auto temp = createTemporaryBeside(path);
+  if (!temp) {
+    why = std::string("cannot create a file in its folder: ") + std::strerror(errno);
+    return false;
+  }
+  const std::filesystem::path& tempPath = temp->first;
+  Fd out(temp->second);
+  auto abandon = [&](const char* what) {
+    const int err = errno;
+    why = std::string(what) + std::strerror(err);
+    if (out.fd >= 0) out.close();
+    ::unlink(tempPath.c_str());
+    return false;
+  };
+  if (!writeAll(out.fd, text)) return abandon("writing failed: ");
+  if (::fsync(out.fd) != 0) return abandon("writing failed: ");
+  if (!out.close()) return abandon("writing failed: ");
+  if (::rename(tempPath.c_str(), path.c_str()) != 0) return abandon("cannot replace it: ");
+
+  // Make the rename itself durable; the file is complete either way, so a
+  // folder that cannot be synced is no failure.
+  const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
+  Fd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (dir.fd >= 0) ::fsync(dir.fd);
+  return true;
+}
+
+}  // namespace trimvane::PresetFileText

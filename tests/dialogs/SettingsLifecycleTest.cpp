@@ -1,0 +1,168 @@
+// One lifecycle suite over every settings window: a window joins by adding a
+// row to kWindows.
+#include <QCloseEvent>
+#include <QShortcut>
+
+#include "SettingsFixture.h"
+#include "dialogs/SettingsWindowBase.h"
+
+namespace trimvane::test {
+namespace {
+
+using sim::Frame;
+
+// What a window does through its whole life, with preset 5 current (the
+// first model keeps that preset's HUI table in bank 19).
+struct WindowCase {
+  const char* kind;
+  Model model;
+  std::vector<int> banksRead;   // banks read on opening, in order
+  std::vector<Frame> requests;  // the other frames sent on opening
+  // The user's live edit (after the data arrived) and the bank bytes it
+  // changes in the window's copy.
+  std::function<void(WindowBase&)> edit;
+  std::function<void(std::vector<std::uint8_t>&)> edited;
+  std::vector<Frame> preview;  // the frames the edit sends
+  std::vector<Frame> save;     // Save, bank writes as their begin-write frame
+  std::vector<Frame> discard;  // any other close
+};
+
+void clickOutlet(WindowBase& w, const char* name) {
+  auto* b = w.findChild<QAbstractButton*>(QString::fromLatin1(name));
+  ASSERT_NE(b, nullptr) << name;
+  b->click();
+}
+
+const std::vector<WindowCase>& windowCases() {
+  static const std::vector<WindowCase> cases = {
+      {"WinMiscKelm", Model::Kelm, {5, 19}, {},
+       [](WindowBase& w) { clickOutlet(w, "ChkFaderAsCC"); },
+       [](std::vector<std::uint8_t>& b) {
+         // The fader options are written from their controls together.
+         b[24] = b[24] == 1 ? 1 : 0;
+         b[30] = b[30] == 1 ? 0 : 1;
+       },
+       {},  // filled from the bank below: [26 C5 b24 b26 b30]
+       {cmd({0x22, 0x44, 5}), cmd({0x22, 0x44, 19}), cmd({0x22, 0x11, 5}), cmd({0x0A, 0xA3}), cmd({0x0A, 0xA1})},
+       {cmd({0x22, 0x12, 5})}},
+      {"WinMiscVorn", Model::Vorn, {5}, {},
+       [](WindowBase& w) { clickOutlet(w, "ChkEncoderTactOffModeTrackSend"); },
+       [](std::vector<std::uint8_t>& b) { b[31] = static_cast<std::uint8_t>((b[31] & 0x0F) ^ 0x04); },
+       {},  // [26 C6 b31]
+       {cmd({0x22, 0x44, 5})},
+       {cmd({0x22, 0x12, 5})}},
+  };
+  return cases;
+}
+
+// The preview frames of the cases whose payload depends on the bank.
+std::vector<Frame> expectedPreview(const WindowCase& c, const std::vector<std::uint8_t>& b) {
+  if (std::string(c.kind) == "WinMiscKelm") return {cmd({0x26, 0xC5, b[24], b[26], b[30]})};
+  if (std::string(c.kind) == "WinMiscVorn") return {cmd({0x26, 0xC6, b[31]})};
+  return c.preview;
+}
+
+class SettingsLifecycleTest : public SettingsFixture, public ::testing::WithParamInterface<WindowCase> {
+ protected:
+  SettingsWindowBase* openCase() {
+    return open<SettingsWindowBase>(GetParam().kind, GetParam().model, 5);
+  }
+  static void press(QWidget* w, const QKeySequence& keys) {
+    for (QShortcut* s : w->findChildren<QShortcut*>())
+      if (s->key() == keys) {
+        emit s->activated();
+        return;
+      }
+    ADD_FAILURE() << "no shortcut " << keys.toString().toStdString();
+  }
+};
+
+TEST_P(SettingsLifecycleTest, OpeningAsksForTheDataAndWaitsForTheCurrentPresetsWholeBank) {
+  const WindowCase& c = GetParam();
+  auto* w = openCase();
+  ASSERT_NE(w, nullptr);
+  EXPECT_FALSE(w->BtnSave->isEnabled());
+  ctl().setAnswering(sim::SimController::Answer::BankRead, false);
+  settle(1.0);
+  EXPECT_EQ(summary(commandsTo(ctl())), c.requests);
+  if (c.banksRead.empty()) return;
+
+  // While the reads go unanswered: another preset's bank, a failed read and a
+  // short bank change nothing.
+  auto bank = ctl().bankCopy(5);
+  auto shortBank = bank;
+  shortBank.resize(bank.size() - 1);
+  postBank(4, bank);
+  postBank(5, bank, /*error=*/true);
+  postBank(5, shortBank);
+  EXPECT_FALSE(w->rawBankData.has_value());
+  EXPECT_FALSE(w->BtnSave->isEnabled());
+
+  // Answered, the banks come in the window's order and the controls go on.
+  ctl().setAnswering(sim::SimController::Answer::BankRead, true);
+  settle(3.0);
+  EXPECT_EQ(banksRead(commandsTo(ctl())), c.banksRead);
+  ASSERT_TRUE(w->rawBankData.has_value());
+  EXPECT_EQ(*w->rawBankData, bank);
+  EXPECT_TRUE(w->BtnSave->isEnabled());
+}
+
+TEST_P(SettingsLifecycleTest, AnEditPreviewsAndSaveWritesItBack) {
+  const WindowCase& c = GetParam();
+  auto* w = openCase();
+  ASSERT_NE(w, nullptr);
+  settle(3.0);
+  ASSERT_TRUE(w->BtnSave->isEnabled());
+  auto expected = ctl().bankCopy(5);
+  c.edited(expected);
+  ctl().clearReceived();
+  c.edit(*w);
+  settle();
+  EXPECT_EQ(commandsTo(ctl()), expectedPreview(c, expected));
+  if (w->rawBankData) {
+    EXPECT_EQ(*w->rawBankData, expected);
+  }
+
+  ctl().clearReceived();
+  clickOutlet(*w, "BtnSave");
+  settle();
+  EXPECT_EQ(summary(commandsTo(ctl())), c.save);
+  if (!c.banksRead.empty()) {
+    EXPECT_EQ(ctl().bankCopy(5), expected);
+  }
+  EXPECT_EQ(page()->currentDialog, nullptr);
+}
+
+TEST_P(SettingsLifecycleTest, EveryOtherCloseSendsTheDiscardCommandOnce) {
+  const WindowCase& c = GetParam();
+  const std::vector<std::pair<const char*, std::function<void(WindowBase*)>>> closes = {
+      {"Discard", [](WindowBase* w) { clickOutlet(*w, "BtnDiscard"); }},
+      {"title-bar button",
+       [](WindowBase* w) {
+         QCloseEvent event;
+         QApplication::sendEvent(w->windowHandle(), &event);
+       }},
+      {"Esc", [](WindowBase* w) { press(w, QKeySequence(Qt::Key_Escape)); }},
+      {"Ctrl+W", [](WindowBase* w) { press(w, QKeySequence(Qt::CTRL | Qt::Key_W)); }},
+      {"the page", [this](WindowBase*) { page()->CloseDialog(); }},
+  };
+  for (const auto& [name, close] : closes) {
+    SCOPED_TRACE(name);
+    auto* w = openCase();
+    ASSERT_NE(w, nullptr);
+    settle(3.0);
+    c.edit(*w);
+    settle();
+    ctl().clearReceived();
+    close(w);
+    settle();
+    EXPECT_EQ(page()->currentDialog, nullptr);
+    EXPECT_EQ(commandsTo(ctl()), c.discard);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, SettingsLifecycleTest, ::testing::ValuesIn(windowCases()),
+                         [](const auto& info) { return std::string(info.param.kind); });
+
+}  // namespace
+}  // namespace trimvane::test
