@@ -10,7 +10,7 @@
 
 #include "app/DialogService.h"
 #include "app/InfoButton.h"
-#include "app/Shared.h"
+#include "link/Brix.h"
 #include "app/Texts.h"
 #include "link/Funcs.h"
 #include "model/BrixX.h"
@@ -41,7 +41,16 @@ std::optional<int> VersionNumber(std::string text) {
 
 }  // namespace
 
-WinMultiDAW::WinMultiDAW() : OptionWindowBase("WinMultiDAW", QStringLiteral("Multi-DAW")) {
+SettingsLifecycle WinMultiDAW::Lifecycle() {
+  SettingsLifecycle l;
+  l.readsPresetBank = false;
+  l.optionGroups = {kGroupDevice, kGroupMultiDAW};
+  // Nothing is previewed, yet a close without Save reverts the preset.
+  l.discard = DiscardCommand::RevertPreset;
+  return l;
+}
+
+WinMultiDAW::WinMultiDAW() : SettingsWindowBase("WinMultiDAW", QStringLiteral("Multi-DAW"), Lifecycle()) {
   auto* layout = new QVBoxLayout(this);
   LblTitle = MakeLabel(this, "LblTitle", QStringLiteral("Multi-DAW"));
   QFont titleFont = LblTitle->font();
@@ -83,8 +92,6 @@ WinMultiDAW::WinMultiDAW() : OptionWindowBase("WinMultiDAW", QStringLiteral("Mul
 
   auto* buttons = new QHBoxLayout;
   BtnMidiStudio = MakeButton(this, "BtnMidiStudio", Text("tOptionsDlgMidiSetup"));
-  BtnDiscard = MakeButton(this, "BtnDiscard", Text("sDiscard"));
-  BtnSave = MakeButton(this, "BtnSave", Text("sSave"));
   BtnSave->setDefault(true);
   buttons->addWidget(BtnMidiStudio);
   buttons->addStretch();
@@ -92,23 +99,18 @@ WinMultiDAW::WinMultiDAW() : OptionWindowBase("WinMultiDAW", QStringLiteral("Mul
   buttons->addWidget(BtnSave);
   layout->addLayout(buttons);
   connect(BtnMidiStudio, &QPushButton::clicked, this, [this] { BtnMidiStudioClick(); });
-  connect(BtnSave, &QPushButton::clicked, this, [this] { BtnSaveClick(); });
-  connect(BtnDiscard, &QPushButton::clicked, this, [this] { BtnDiscardClick(); });
+  // The MIDI setup button works at any time.
+  Switches({ChkActivate, CoBPresetMainDAW, CoBPresetSecondDAW});
 
-  EnableControls(false);
   TxBWarningReset->hide();
   CheckFirmware();
   FillPresetTitles();
-  ObserveReplies();
-  if (Shared::CurrentDevice) {
-    Shared::CurrentDevice->SendCommand({0x21, kGroupDevice});
-    Shared::CurrentDevice->SendCommand({0x21, kGroupMultiDAW});
-  }
+  Begin();
 }
 
 void WinMultiDAW::CheckFirmware() {
   std::string version = "-";
-  if (Shared::CurrentDevice && Shared::CurrentDevice->Transport) version = Shared::CurrentDevice->Transport->DeviceVersion();
+  if (const auto device = Device(); device && device->Transport) version = device->Transport->DeviceVersion();
   const auto number = VersionNumber(version);
   if (number && *number >= FirstFirmware) return;
   // The window opens all the same.
@@ -122,8 +124,8 @@ void WinMultiDAW::FillPresetTitles() {
   CurrentPresetsList.clear();
   for (int n = 1; n <= PresetCount; ++n) {
     QString title = QStringLiteral("Preset ") + QString::number(n);
-    if (Shared::CurrentDevice) {
-      const auto& presets = Shared::CurrentDevice->lsPresets;
+    if (const auto device = Device()) {
+      const auto& presets = device->lsPresets;
       const auto it = std::find_if(presets.begin(), presets.end(), [n](const auto& p) { return p && p->ID == n - 1; });
       if (it != presets.end()) {
         const auto name = (*it)->Name();
@@ -138,31 +140,16 @@ void WinMultiDAW::FillPresetTitles() {
   }
 }
 
-void WinMultiDAW::EnableControls(bool on) {
-  for (QWidget* w : std::initializer_list<QWidget*>{ChkActivate, BtnSave, BtnDiscard, CoBPresetMainDAW,
-                                                     CoBPresetSecondDAW})
-    w->setEnabled(on);
-}
-
-void WinMultiDAW::HandleOptionReply(std::span<const std::uint8_t> d) {
-  if (d.size() < 4 || d[1] != 0x2A || d[2] != 0x21) return;
-  const std::uint8_t g = d[3];
-  if (g == kGroupDevice) {
-    if (d.size() < kDeviceReplySize) return;
-    Loaded1 = true;
-  } else if (g == kGroupMultiDAW) {
-    if (d.size() < kMultiDAWReplySize) return;
-    optsLowLayersActiveOld = d[4] == 1;
-    optsLowDefaultPreset = d[5] < PresetCount ? d[5] : 0;
-    optsLowDefaultPresetLayer2 = d[6] < PresetCount ? d[6] : 0;
-    ChkActivate->setChecked(optsLowLayersActiveOld);
-    CoBPresetMainDAW->setCurrentIndex(optsLowDefaultPreset);
-    CoBPresetSecondDAW->setCurrentIndex(optsLowDefaultPresetLayer2);
-    Loaded2 = true;
-  } else {
-    return;
-  }
-  EnableControls(Loaded1 && Loaded2);
+bool WinMultiDAW::ApplyOptionGroup(std::uint8_t g, std::span<const std::uint8_t> d) {
+  if (g == kGroupDevice) return d.size() >= kDeviceReplySize;  // only counts as arrived
+  if (d.size() < kMultiDAWReplySize) return false;
+  optsLowLayersActiveOld = d[4] == 1;
+  optsLowDefaultPreset = d[5] < PresetCount ? d[5] : 0;
+  optsLowDefaultPresetLayer2 = d[6] < PresetCount ? d[6] : 0;
+  ChkActivate->setChecked(optsLowLayersActiveOld);
+  CoBPresetMainDAW->setCurrentIndex(optsLowDefaultPreset);
+  CoBPresetSecondDAW->setCurrentIndex(optsLowDefaultPresetLayer2);
+  return true;
 }
 
 void WinMultiDAW::ShowResetHint() {
@@ -171,11 +158,11 @@ void WinMultiDAW::ShowResetHint() {
 
 void WinMultiDAW::BtnMidiStudioClick() { Zeugs::OpenAudioMidiSetup(); }
 
-void WinMultiDAW::SaveSettings() {
-  if (!Shared::CurrentDevice) return;
-  Brix& device = *Shared::CurrentDevice;
+bool WinMultiDAW::SaveSettings() {
+  const auto device = Device();
+  if (!device) return true;
   if (CoBPresetMainDAW->isEnabled() && CoBPresetSecondDAW->isEnabled())
-    device.SendCommand({0x20, 0x08, static_cast<std::uint8_t>(CoBPresetMainDAW->currentIndex()),
+    device->SendCommand({0x20, 0x08, static_cast<std::uint8_t>(CoBPresetMainDAW->currentIndex()),
                         static_cast<std::uint8_t>(CoBPresetSecondDAW->currentIndex()), 0x00});
   if (ChkActivate->isEnabled()) {
     const bool on = ChkActivate->isChecked();
@@ -187,13 +174,9 @@ void WinMultiDAW::SaveSettings() {
       alert.informative = portsWarning();
       dialogs().ShowAlert(nullptr, alert);
     }
-    device.SendCommand({0x20, 0x07, static_cast<std::uint8_t>(on ? 1 : 0)});
+    device->SendCommand({0x20, 0x07, static_cast<std::uint8_t>(on ? 1 : 0)});
   }
-}
-
-void WinMultiDAW::SendDiscardCommand() {
-  if (!Shared::CurrentDevice) return;
-  if (auto preset = Shared::CurrentDevice->CurrentPreset()) Shared::CurrentDevice->RevertPreset(static_cast<std::uint8_t>(preset->ID));
+  return true;
 }
 
 }  // namespace trimvane

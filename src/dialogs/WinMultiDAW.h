@@ -15,13 +15,13 @@
 #include <cstdint>
 #include <span>
 
-#include "dialogs/OptionWindowBase.h"
+#include "dialogs/SettingsWindowBase.h"
 
 namespace trimvane {
 
 class InfoButton;
 
-class WinMultiDAW final : public OptionWindowBase {
+class WinMultiDAW final : public SettingsWindowBase {
   Q_OBJECT
 
  public:
@@ -40,7 +40,6 @@ class WinMultiDAW final : public OptionWindowBase {
   bool optsLowLayersActiveOld = false;
   int optsLowDefaultPreset = -1;
   int optsLowDefaultPresetLayer2 = -1;
-  bool Loaded1 = false, Loaded2 = false;
   QStringList CurrentPresetsList;
 
   static constexpr int PresetCount = 20;
@@ -50,15 +49,14 @@ class WinMultiDAW final : public OptionWindowBase {
   void ChkActivateClick() { ShowResetHint(); }
   void BtnMidiStudioClick();
   void ShowResetHint();
-  void HandleOptionReply(std::span<const std::uint8_t> data);
+
+  bool SaveSettings() override;
 
  protected:
-  void EnableControls(bool on) override;
-  void SaveSettings() override;
-  void SendDiscardCommand() override;
-  void OptionReplyReceived(std::span<const std::uint8_t> data) override { HandleOptionReply(data); }
+  bool ApplyOptionGroup(std::uint8_t group, std::span<const std::uint8_t> data) override;
 
  private:
+  static SettingsLifecycle Lifecycle();
   void CheckFirmware();
   void FillPresetTitles();
 };

@@ -4,12 +4,13 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QSignalBlocker>
+#include <QSlider>
 #include <QVBoxLayout>
 #include <algorithm>
 
 #include "app/DialogService.h"
 #include "app/InfoButton.h"
-#include "app/Shared.h"
+#include "link/Brix.h"
 #include "app/Texts.h"
 #include "link/EventKeys.h"
 #include "link/Funcs.h"
@@ -120,7 +121,20 @@ const OptionsModel& VornOptionsModel() {
   return m;
 }
 
-WinOptions::WinOptions(const OptionsModel& model) : OptionWindowBase(model.ClassName, Text("sOptions")), Model(model) {
+SettingsLifecycle WinOptions::Lifecycle(const OptionsModel& model) {
+  SettingsLifecycle l;
+  l.readsPresetBank = false;
+  l.optionGroups.assign(model.Groups.begin(), model.Groups.end());
+  // Group 5 only tells the second model's mode; the controls wait for the rest.
+  l.requiredOptionGroups = {kGroupDevice, kGroupBrightness, kGroupSpeeds, kGroupDisplay};
+  l.handleOnMainQueue = true;
+  l.disableOnClose = false;
+  l.discard = DiscardCommand::DropOptionChanges;
+  return l;
+}
+
+WinOptions::WinOptions(const OptionsModel& model)
+    : SettingsWindowBase(model.ClassName, Text("sOptions"), Lifecycle(model)), Model(model) {
   auto* layout = new QVBoxLayout(this);
   LblTitle = MakeLabel(this, "LblTitle", Text("sOptions"));
   QFont titleFont = LblTitle->font();
@@ -138,9 +152,7 @@ WinOptions::WinOptions(const OptionsModel& model) : OptionWindowBase(model.Class
   int row = 0;
   auto label = [&](const char* outlet, const char* key) -> QLabel* {
     if (key == nullptr) return nullptr;
-    QLabel* l = MakeLabel(this, outlet != nullptr ? outlet : "", Text(key));
-    if (outlet != nullptr) outlets_[outlet] = l;
-    return l;
+    return MakeLabel(this, outlet != nullptr ? outlet : "", Text(key));
   };
   for (const OptionLine& line : Model.Lines) {
     if (line.TitleOutlet != nullptr) {
@@ -167,15 +179,18 @@ WinOptions::WinOptions(const OptionsModel& model) : OptionWindowBase(model.Class
     auto* slider = new QSlider(Qt::Horizontal, this);
     slider->setObjectName(QString::fromLatin1(spec->Outlet));
     slider->setRange(spec->Minimum, spec->Maximum);
-    connect(slider, &QSlider::valueChanged, this, [this, spec] { SliderChanged(*spec); });
     if (auto* caption = label(nullptr, line.CaptionKey)) grid->addWidget(caption, row, 0);
     if (auto* left = label(line.LeftOutlet, line.LeftKey)) grid->addWidget(left, row, 1, Qt::AlignRight);
     grid->addWidget(slider, row, 2);
     if (auto* right = label(line.RightOutlet, line.RightKey)) grid->addWidget(right, row, 3);
     ++row;
   }
-  // Table order, whatever order the layout shows them in.
-  for (const OptionSlider& s : Model.Sliders) Sliders.push_back(findChild<QSlider*>(QString::fromLatin1(s.Outlet)));
+  // Bound in table order, whatever order the layout shows them in: a live
+  // command carries its group's sliders in that order.
+  for (const OptionSlider& s : Model.Sliders) {
+    Sliders.push_back(findChild<QSlider*>(QString::fromLatin1(s.Outlet)));
+    BindSlider(Sliders.back(), kNoByte, Live{s.Live});
+  }
   layout->addLayout(grid);
 
   auto* choices = new QGridLayout;
@@ -216,8 +231,6 @@ WinOptions::WinOptions(const OptionsModel& model) : OptionWindowBase(model.Class
   auto* buttons = new QHBoxLayout;
   BtnFactoryDefault = MakeButton(this, "BtnFactoryDefault", Text("tOptionsDlgFactoryDefs"));
   BtnMidiStudio = MakeButton(this, "BtnMidiStudio", Text("tOptionsDlgMidiSetup"));
-  BtnDiscard = MakeButton(this, "BtnDiscard", Text("sDiscard"));
-  BtnSave = MakeButton(this, "BtnSave", Text("sSave"));
   BtnSave->setDefault(true);
   buttons->addWidget(BtnFactoryDefault);
   buttons->addWidget(BtnMidiStudio);
@@ -227,98 +240,61 @@ WinOptions::WinOptions(const OptionsModel& model) : OptionWindowBase(model.Class
   layout->addLayout(buttons);
   connect(BtnFactoryDefault, &QPushButton::clicked, this, [this] { BtnFactoryReset(); });
   connect(BtnMidiStudio, &QPushButton::clicked, this, [this] { BtnMidiStudioClick(); });
-  connect(BtnSave, &QPushButton::clicked, this, [this] { BtnSaveClick(); });
-  connect(BtnDiscard, &QPushButton::clicked, this, [this] { BtnDiscardClick(); });
+  // The MIDI setup button works at any time.
+  Switches({BtnFactoryDefault, CoBActivePreset, CoBExtensionCount});
 
-  EnableControls(false);
-  ObserveReplies();
-  RequestOptions();
+  Begin();
 }
 
 QSlider* WinOptions::Slider(const char* outlet) const { return findChild<QSlider*>(QString::fromLatin1(outlet)); }
 
-void WinOptions::EnableControls(bool on) {
-  for (QWidget* w : std::initializer_list<QWidget*>{BtnSave, BtnDiscard, BtnFactoryDefault, CoBActivePreset,
-                                                     CoBExtensionCount})
-    if (w != nullptr) w->setEnabled(on);
-  for (QSlider* s : Sliders) s->setEnabled(on);
-}
-
-void WinOptions::RequestOptions() {
-  if (!Shared::CurrentDevice) return;
-  for (std::uint8_t g : Model.Groups) Shared::CurrentDevice->SendCommand({0x21, g});
-}
-
-void WinOptions::HandleOptionReply(std::span<const std::uint8_t> d) {
-  if (d.size() < 4 || d[1] != 0x2A || d[2] != 0x21) return;
-  const std::uint8_t g = d[3];
-  const bool read = std::find(Model.Groups.begin(), Model.Groups.end(), g) != Model.Groups.end();
-  if (read && d.size() < replySize(g)) return;
-  if (read) {
-    for (std::size_t i = 0; i < Model.Sliders.size(); ++i) {
-      const OptionSlider& s = Model.Sliders[i];
-      if (s.Group != g) continue;
-      const std::uint8_t b = d[s.Byte];
-      const QSignalBlocker quiet(Sliders[i]);  // showing the controller's value previews nothing
-      Sliders[i]->setValue(b < s.Below ? s.Substitute : b);
-    }
-    switch (g) {
-      case kGroupDevice: {
-        if (CoBActivePreset != nullptr) {
-          activePresetOld = d[4] < Model.DefaultPresets ? d[4] : 0;
-          CoBActivePreset->setCurrentIndex(activePresetOld);
-        }
-        extensionCountOld = d[5] >= 1 && d[5] <= kMaxUnits ? d[5] : 1;
-        CoBExtensionCount->setCurrentIndex(extensionCountOld - 1);
-        LblWarningReset->hide();
-        SetExtensionsHelp(extensionCountOld + Model.HelpUnitOffset);
-        Loaded1 = true;
-        break;
-      }
-      case kGroupBrightness: Loaded2 = true; break;
-      case kGroupSpeeds: Loaded3 = true; break;
-      case kGroupDisplay: Loaded4 = true; break;
-      case kGroupLayers:
-        optsLowLayersActiveOld = d[4] == 1;
-        // In two-workstation mode the controller shows all sixteen ports.
-        if (optsLowLayersActiveOld) SetExtensionsHelp(16);
-        break;
-      default: break;
-    }
+bool WinOptions::ApplyOptionGroup(std::uint8_t g, std::span<const std::uint8_t> d) {
+  if (d.size() < replySize(g)) return false;
+  for (std::size_t i = 0; i < Model.Sliders.size(); ++i) {
+    const OptionSlider& s = Model.Sliders[i];
+    if (s.Group != g) continue;
+    const std::uint8_t b = d[s.Byte];
+    const QSignalBlocker quiet(Sliders[i]);  // showing the controller's value previews nothing
+    Sliders[i]->setValue(b < s.Below ? s.Substitute : b);
   }
-  EnableControls(Loaded1 && Loaded2 && Loaded3 && Loaded4);
+  if (g == kGroupDevice) {
+    if (CoBActivePreset != nullptr) {
+      activePresetOld = d[4] < Model.DefaultPresets ? d[4] : 0;
+      CoBActivePreset->setCurrentIndex(activePresetOld);
+    }
+    extensionCountOld = d[5] >= 1 && d[5] <= kMaxUnits ? d[5] : 1;
+    CoBExtensionCount->setCurrentIndex(extensionCountOld - 1);
+    LblWarningReset->hide();
+    SetExtensionsHelp(extensionCountOld + Model.HelpUnitOffset);
+  } else if (g == kGroupLayers && Model.ReadsLayers) {
+    optsLowLayersActiveOld = d[4] == 1;
+    // In two-workstation mode the controller offers all sixteen ports.
+    if (optsLowLayersActiveOld) SetExtensionsHelp(16);
+  }
+  return true;
 }
 
 void WinOptions::SetExtensionsHelp(int count) {
   InfoBtnExtensions->setContent(Text("hExtensions") + QStringLiteral("\r\n\r\n") + portsWarning(count));
 }
 
-void WinOptions::SliderChanged(const OptionSlider& slider) { SendOptionLive(slider.Live); }
-
-void WinOptions::SendOptionLive(std::uint8_t live) {
-  if (!Shared::CurrentDevice) return;
-  std::vector<std::uint8_t> payload{0x26, live};
-  for (std::size_t i = 0; i < Model.Sliders.size(); ++i)
-    if (Model.Sliders[i].Live == live) payload.push_back(static_cast<std::uint8_t>(Sliders[i]->value()));
-  Shared::CurrentDevice->SendCommand(payload);
-}
-
 void WinOptions::CoBExtensionCountChanged() { LblWarningReset->show(); }
 
 void WinOptions::BtnFactoryReset() {
-  if (!Shared::CurrentDevice) return;
-  Shared::CurrentDevice->SendCommand({0x20, 0x35});
+  const auto device = Device();
+  if (!device) return;
+  device->SendCommand({0x20, 0x35});
   RequestOptions();
 }
 
 void WinOptions::BtnMidiStudioClick() { Zeugs::OpenAudioMidiSetup(); }
 
-void WinOptions::SaveSettings() {
-  if (!Shared::CurrentDevice) return;
-  Brix& device = *Shared::CurrentDevice;
-  device.SendCommand({0x20, 0x01});
+bool WinOptions::SaveSettings() {
+  const auto device = Device();
+  if (!device) return true;
+  device->SendCommand({0x20, 0x01});
   if (CoBActivePreset != nullptr && CoBActivePreset->isEnabled()) {
-    device.SendCommand({0x20, 0x02, static_cast<std::uint8_t>(CoBActivePreset->currentIndex())});
+    device->SendCommand({0x20, 0x02, static_cast<std::uint8_t>(CoBActivePreset->currentIndex())});
     platform::NotificationCenter::defaultCenter().post(EventKeys::RefreshPresetCombo, {});
   }
   if (CoBExtensionCount->isEnabled() && !(Model.ReadsLayers && optsLowLayersActiveOld)) {
@@ -331,12 +307,9 @@ void WinOptions::SaveSettings() {
       alert.informative = portsWarning(u);
       dialogs().ShowAlert(nullptr, alert);
     }
-    device.SendCommand({0x20, 0x05, static_cast<std::uint8_t>(u)});
+    device->SendCommand({0x20, 0x05, static_cast<std::uint8_t>(u)});
   }
-}
-
-void WinOptions::SendDiscardCommand() {
-  if (Shared::CurrentDevice) Shared::CurrentDevice->SendCommand({0x20, 0x34});
+  return true;
 }
 
 WinOptionsKelm::WinOptionsKelm() : WinOptions(KelmOptionsModel()) {}

@@ -15,12 +15,10 @@
 #include <QPushButton>
 #include <QSlider>
 #include <cstdint>
-#include <map>
 #include <span>
-#include <string>
 #include <vector>
 
-#include "dialogs/OptionWindowBase.h"
+#include "dialogs/SettingsWindowBase.h"
 
 namespace trimvane {
 
@@ -66,7 +64,7 @@ struct OptionsModel {
 const OptionsModel& KelmOptionsModel();
 const OptionsModel& VornOptionsModel();
 
-class WinOptions : public OptionWindowBase {
+class WinOptions : public SettingsWindowBase {
   Q_OBJECT
 
  public:
@@ -92,30 +90,20 @@ class WinOptions : public OptionWindowBase {
   int activePresetOld = -1;
   int extensionCountOld = -1;  // the unit count as reported (1 to 8)
   bool optsLowLayersActiveOld = false;
-  bool Loaded1 = false, Loaded2 = false, Loaded3 = false, Loaded4 = false;
 
   void BtnFactoryReset();
   void BtnMidiStudioClick();
   void CoBExtensionCountChanged();
   void CoBActivePresetChanged() {}
-  // A slider the user moved.
-  void SliderChanged(const OptionSlider& slider);
 
-  void RequestOptions();
-  void HandleOptionReply(std::span<const std::uint8_t> data);
-  void SendOptionLive(std::uint8_t live);
+  bool SaveSettings() override;
 
  protected:
-  void EnableControls(bool on) override;
-  void SaveSettings() override;
-  void SendDiscardCommand() override;
-  void OptionReplyReceived(std::span<const std::uint8_t> data) override { HandleOptionReply(data); }
-  // The controls keep their state: the window only sends its discard command.
-  bool DisablesOnClose() const override { return false; }
+  bool ApplyOptionGroup(std::uint8_t group, std::span<const std::uint8_t> data) override;
 
  private:
+  static SettingsLifecycle Lifecycle(const OptionsModel& model);
   void SetExtensionsHelp(int count);
-  std::map<std::string, QWidget*> outlets_;
 };
 
 class WinOptionsKelm final : public WinOptions {
