@@ -96,6 +96,14 @@ const std::vector<SimController::BuiltIn>& SimController::builtIns() {
       {Answer::Buttons1To8Disabled, &SimController::answerButtons1To8Disabled},
       {Answer::ExtensionDisplay, &SimController::answerExtensionDisplay},
       {Answer::EQShiftDisabled, &SimController::answerEQShiftDisabled},
+      {Answer::OptionRead, &SimController::answerOptionRead},
+      {Answer::OptionPreview, &SimController::takeOptionPreview},
+      {Answer::OptionStore, &SimController::takeOptionStore},
+      {Answer::OptionDrop, &SimController::takeOptionDrop},
+      {Answer::FactoryDefaults, &SimController::takeFactoryDefaults},
+      {Answer::DefaultPresetSet, &SimController::takeDefaultPresetSet},
+      {Answer::UnitCount, &SimController::takeUnitCount},
+      {Answer::MultiDAW, &SimController::takeMultiDAW},
   };
   return table;
 }
