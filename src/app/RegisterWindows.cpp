@@ -1,8 +1,10 @@
 // Every window kind a device page can open. Each window of the application
 // adds its registration here.
+#include "app/DevicePages.h"
 #include "app/WinHelp.h"
 #include "app/WindowRegistry.h"
 #include "dialogs/WinMisc.h"
+#include "maintenance/WinCalibration.h"
 
 namespace trimvane {
 
@@ -10,6 +12,14 @@ void RegisterWindowKinds() {
   WindowRegistry::Register("WinConnectionHelp", [](DevicePageBase&) { return std::make_unique<WinConnectionHelp>(); });
   WindowRegistry::Register("WinMiscKelm", [](DevicePageBase&) { return std::make_unique<WinMiscKelm>(); });
   WindowRegistry::Register("WinMiscVorn", [](DevicePageBase&) { return std::make_unique<WinMiscVorn>(); });
+
+  // The calibration window switches its page's test mode on; the page owns
+  // the window, which only points back at it.
+  WindowRegistry::Register("WinCalibration", [](DevicePageBase& page) {
+    auto w = std::make_unique<WinCalibration>();
+    w->vornPage = dynamic_cast<ViewControllerVorn*>(&page);
+    return w;
+  });
 }
 
 }  // namespace trimvane
