@@ -348,6 +348,11 @@ TEST(SimThreadedTest, CalibrationAnswersWhileTheTestChangesItsScriptAndValues) {
     if (report[5] == 28 || report[5] == 19) manager->write(Frame{0x08, 0x2A, 0x20, 0x0C, 0x01, 0x01});
   };
   manager->start(&engine);
+  // Answered once the manager has found the controller.
+  const Frame request{0x08, 0x2A, 0x20, 0x0C, 0x01, 0x02};
+  ASSERT_TRUE(waitFor([&] { return calibrationReports.load() > 0; }, [&] {
+    if (backend.pending() == 0) manager->write(request);
+  }));
 
   std::jthread writer([&](std::stop_token stop) {
     for (int i = 0; i < 400 && !stop.stop_requested(); ++i) {
@@ -370,10 +375,16 @@ TEST(SimThreadedTest, CalibrationAnswersWhileTheTestChangesItsScriptAndValues) {
     std::this_thread::yield();
   }
   writer.join();
+  // Still answering, with the values last set.
   EXPECT_TRUE(waitFor([&] { return backend.pending() == 0; }));
+  ctl.calibrationReportUnit = std::nullopt;
+  ctl.setCalibrationValues(0, {9, 0, 0, 0, 100, 0, 0, 0, 0, 100});
+  const int before = calibrationReports.load();
+  manager->write(request);
+  EXPECT_TRUE(waitFor([&] { return calibrationReports.load() >= before + 10; }));
   manager->close();
   EXPECT_EQ(late.load(), 0);
-  EXPECT_GT(calibrationReports.load(), 0);
+  EXPECT_EQ(ctl.calibrationValues(0)[0], 9);
 }
 
 }  // namespace
