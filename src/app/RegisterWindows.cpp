@@ -1,10 +1,12 @@
 // Every window kind a device page can open. Each window of the application
 // adds its registration here.
+#include "app/DevicePages.h"
 #include "app/WinHelp.h"
 #include "app/WindowRegistry.h"
 #include "dialogs/WinMisc.h"
 #include "dialogs/WinMultiDAW.h"
 #include "dialogs/WinOptions.h"
+#include "maintenance/WinCalibration.h"
 
 namespace trimvane {
 
@@ -15,6 +17,14 @@ void RegisterWindowKinds() {
   WindowRegistry::Register("WinOptionsKelm", [](DevicePageBase&) { return std::make_unique<WinOptionsKelm>(); });
   WindowRegistry::Register("WinOptionsVorn", [](DevicePageBase&) { return std::make_unique<WinOptionsVorn>(); });
   WindowRegistry::Register("WinMultiDAW", [](DevicePageBase&) { return std::make_unique<WinMultiDAW>(); });
+
+  // The calibration window switches its page's test mode on; the page owns
+  // the window, which only points back at it.
+  WindowRegistry::Register("WinCalibration", [](DevicePageBase& page) {
+    auto w = std::make_unique<WinCalibration>();
+    w->vornPage = dynamic_cast<ViewControllerVorn*>(&page);
+    return w;
+  });
 }
 
 }  // namespace trimvane

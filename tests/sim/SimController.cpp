@@ -87,6 +87,7 @@ const std::vector<SimController::BuiltIn>& SimController::builtIns() {
       {Answer::SingleUnitInformation, &SimController::answerSingleUnitInformation},
       {Answer::UnitQuery, &SimController::answerUnitQuery},
       {Answer::SerialQuery, &SimController::answerSerialQuery},
+      {Answer::Calibration, &SimController::answerCalibration},
       {Answer::FirmwareStatus, &SimController::answerFirmwareStatus},
       {Answer::FirmwareVersion, &SimController::answerFirmwareVersion},
       {Answer::SelectPreset, &SimController::answerSelectPreset},

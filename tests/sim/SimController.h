@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <span>
 #include <string>
@@ -196,6 +197,10 @@ class SimController {
     ReloadPreset,           // [0x22 0x11 n]: preset n's working copy from its stored bank
     RevertPreset,           // [0x22 0x12 n]: preset n's live changes dropped
     Command2213,            // [0x22 0x13]: every working copy from the stored banks
+    // Fader calibration (second model): [0x20 0x0C u 0x00|0x01] a measuring
+    // run, [0x20 0x0C u 0x02] the values, [0x20 0x1C u i v] one value,
+    // [0x20 0x2C u] store.
+    Calibration,
     Buttons1To8Disabled,    // [0x0A 0xA1]
     ExtensionDisplay,       // [0x0A 0xA2]
     EQShiftDisabled,        // [0x0A 0xA3]
@@ -268,6 +273,27 @@ class SimController {
   // The unit count as stored (group 2, b5).
   std::uint8_t unitCount() { return storedOptions(2)[1]; }
 
+  // ----- fader calibration (second model) -----
+  // The ten calibration bytes of a fader unit (by its ID, 0..7) as the unit
+  // takes them: faders 1 to 4, the base of faders 1 to 4 (value + 100),
+  // faders 5 to 8, the base of faders 5 to 8. The unit works with its values
+  // and keeps the stored copy, which the store command replaces.
+  using CalibrationBytes = std::array<std::uint8_t, 10>;
+  CalibrationBytes calibrationValues(int unit) const;
+  CalibrationBytes calibrationStored(int unit) const;
+  // Sets both the values and the stored copy.
+  void setCalibrationValues(int unit, const CalibrationBytes& bytes);
+  // The offsets (-128..127, faders 1 to 8) that the measuring runs report,
+  // run by run: [0x20 0x0C u 0x00] starts with the first, each
+  // [0x20 0x0C u 0x01] takes the next; a run beyond the script reports
+  // nothing.
+  SimSetting<std::vector<std::array<int, 8>>> calibrationRuns;
+  // Fault: every calibration report names this unit number (slaveNo, ID + 1)
+  // rather than the unit asked.
+  SimSetting<std::optional<std::uint8_t>> calibrationReportUnit;
+  // A calibration report [7, 0x2A, 0xFC, 0, slaveNo, dataNo, val].
+  void sendCalibrationReport(std::uint8_t slaveNo, std::uint8_t dataNo, std::uint8_t val);
+
   // ----- the reports the controller sends on its own -----
   void sendStatus();
   void sendUnitStatus();
@@ -338,6 +364,16 @@ class SimController {
   // first use.
   OptionBytes& optionsLocked(std::map<std::uint8_t, OptionBytes>& copies, std::uint8_t group);
   void setStoredAndLiveLocked(std::uint8_t group, std::size_t byte, std::uint8_t value);
+
+  // SimCalibration.cpp: fader calibration
+  bool answerCalibration(const Frame& f);
+  struct CalibrationUnit {
+    CalibrationBytes values{0, 0, 0, 0, 100, 0, 0, 0, 0, 100};
+    CalibrationBytes stored{0, 0, 0, 0, 100, 0, 0, 0, 0, 100};
+    std::size_t nextRun = 0;
+  };
+  mutable std::mutex calibrationMutex_;  // calibration_
+  std::array<CalibrationUnit, 8> calibration_{};
 
   SimModel model_;
   std::atomic<SimHidBackend*> backend_{nullptr};
