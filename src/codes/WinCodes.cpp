@@ -3,8 +3,11 @@
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QScrollBar>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 #include "app/InfoButton.h"
 #include "app/Texts.h"
@@ -132,7 +135,14 @@ void WinCodesBase::BuildLayout(QWidget* belowTable) {
   bottom->addWidget(BtnDiscard);
   bottom->addWidget(BtnSave);
   layout->addLayout(bottom);
-  resize(1000, 660);
+}
+
+QSize WinCodesBase::sizeHint() const {
+  int columns = 0;
+  for (int c = 0; c < CodeTableModel::ColumnCount; ++c) columns += tableMain->columnWidth(c);
+  const QSize base = SettingsWindowBase::sizeHint();
+  const int margins = 2 * tableMain->frameWidth() + tableMain->verticalScrollBar()->sizeHint().width() + 24;
+  return {std::max(base.width(), columns + margins), std::max(base.height(), 680)};
 }
 
 bool WinCodesBase::eventFilter(QObject* watched, QEvent* event) {
@@ -209,6 +219,9 @@ void WinCodesBase::ApplyProtocolToList() {
   const bool midi = protocol == MidiProtocol::midi;
   tableMain->setColumnHidden(CodeTableModel::ColActionType, !midi);
   tableMain->setColumnHidden(CodeTableModel::ColLedType, !midi);
+  // Mackie Control and HUI names take the room of the hidden type columns.
+  for (int column : {CodeTableModel::ColAction, CodeTableModel::ColLed})
+    tableMain->setColumnWidth(column, midi ? 210 : 340);
   model_->refreshAll();
   placeHeaderLabels();
 }

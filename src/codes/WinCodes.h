@@ -62,6 +62,9 @@ class WinCodesBase : public SettingsWindowBase {
   // The preset bank was accepted.
   void ShowBankData() override;
 
+  // Room for every column of a plain-MIDI row and about twenty rows.
+  QSize sizeHint() const override;
+
  protected:
   WinCodesBase(const char* objectName, SettingsLifecycle lifecycle, int protocolItems);
   void HuiBankAccepted() override;

@@ -52,6 +52,9 @@ class WinCodesTest : public SettingsFixture {
     auto* w = open<W>(kind, model, kPreset);
     settle(3.0);
     ctl().clearReceived();
+    // The offscreen screen is smaller than a desktop's: give the window the
+    // size it asks for, as a real screen would.
+    if (w != nullptr) w->resize(w->sizeHint());
     return w;
   }
 
