@@ -348,6 +348,17 @@ TEST_F(WinCodesTest, ThePopUpEditorShowsTheCodeAndWritesTheChoice) {
   settle();
   EXPECT_EQ(at(w, cell.row())->KnobValue(), 26);
   EXPECT_EQ(w->tableMain->findChild<QComboBox*>(QStringLiteral("CodePopUp")), nullptr);
+
+  // The double-click check box exists on double-click rows only.
+  const int dbl = rowOf(w, "Play", w->KeyList[23].GroupeName);
+  const QModelIndex box = w->model()->index(dbl, M::ColEnabled);
+  EXPECT_TRUE(w->model()->flags(box) & Qt::ItemIsUserCheckable);
+  EXPECT_FALSE(w->model()->flags(w->model()->index(cell.row(), M::ColEnabled)) & Qt::ItemIsUserCheckable);
+  const bool was = at(w, dbl)->IsDoubleClickEnabled;
+  ASSERT_TRUE(w->model()->setData(box, was ? Qt::Unchecked : Qt::Checked, Qt::CheckStateRole));
+  EXPECT_EQ(at(w, dbl)->IsDoubleClickEnabled, !was);
+  EXPECT_FALSE(w->model()->flags(w->model()->index(cell.row(), M::ColLedType)) & Qt::ItemIsEditable);  // HUI
+  EXPECT_FALSE(w->model()->flags(w->model()->index(dbl, M::ColLed)) & Qt::ItemIsEditable);  // no LED
 }
 
 TEST_F(WinCodesTest, ScreenshotsOfTheFirstModelsEditor) {
