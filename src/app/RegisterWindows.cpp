@@ -3,6 +3,7 @@
 #include "app/DevicePages.h"
 #include "app/WinHelp.h"
 #include "app/WindowRegistry.h"
+#include "codes/WinCodes.h"
 #include "dialogs/WinMisc.h"
 #include "dialogs/WinMultiDAW.h"
 #include "dialogs/WinOptions.h"
@@ -25,6 +26,9 @@ void RegisterWindowKinds() {
     w->vornPage = dynamic_cast<ViewControllerVorn*>(&page);
     return w;
   });
+  // The key and LED code editors.
+  WindowRegistry::Register("WinCodes", [](DevicePageBase&) { return std::make_unique<WinCodes>(); });
+  WindowRegistry::Register("WinCodesVorn", [](DevicePageBase&) { return std::make_unique<WinCodesVorn>(); });
 }
 
 }  // namespace trimvane

@@ -4,6 +4,9 @@
 #include <QShortcut>
 
 #include "SettingsFixture.h"
+#include "codes/CodeBank.h"
+#include "codes/KeyLists.h"
+#include "codes/WinCodes.h"
 #include "dialogs/SettingsWindowBase.h"
 
 namespace trimvane::test {
@@ -25,12 +28,35 @@ struct WindowCase {
   std::vector<Frame> preview;  // the frames the edit sends
   std::vector<Frame> save;     // Save, bank writes as their begin-write frame
   std::vector<Frame> discard;  // any other close
+  // The window's copy of the bank takes the edit only on Save.
+  bool editedOnSave = false;
 };
 
 void clickOutlet(WindowBase& w, const char* name) {
   auto* b = w.findChild<QAbstractButton*>(QString::fromLatin1(name));
   ASSERT_NE(b, nullptr) << name;
   b->click();
+}
+
+// ----- the code editors -----
+// The edit: the other of plain MIDI and HUI in the protocol selector.
+int otherProtocol(std::uint8_t current) { return current == 2 ? 0 : 2; }
+void pickOtherProtocol(WindowBase& w) {
+  auto& codes = dynamic_cast<WinCodesBase&>(w);
+  const int item = otherProtocol(codes.newValPos28);
+  codes.CoBProtocolSelect->setCurrentIndex(item);
+  emit codes.CoBProtocolSelect->activated(item);
+}
+// Save writes the bank as the rows encode it, which also normalises the LED
+// tables and options bytes of the factory image.
+void codesSaved(std::vector<std::uint8_t>& b, bool kelm) {
+  const auto protocol = static_cast<std::uint8_t>(otherProtocol(b[ProtocolByte]));
+  if (kelm) {
+    const std::vector<std::uint8_t> block(256, 0xFF);  // the HUI block leaves the preset bank alone
+    b = EncodeKelmImages(b, block, protocol, BuildKeyListKelm(b, block))->bank;
+  } else {
+    b = *EncodePresetBank(b, protocol, BuildKeyListVorn(b));
+  }
 }
 
 const std::vector<WindowCase>& windowCases() {
@@ -51,6 +77,18 @@ const std::vector<WindowCase>& windowCases() {
        {},  // [26 C6 b31]
        {cmd({0x22, 0x44, 5})},
        {cmd({0x22, 0x12, 5})}},
+      {"WinCodes", Model::Kelm, {5, 19}, {}, pickOtherProtocol,
+       [](std::vector<std::uint8_t>& b) { codesSaved(b, true); },
+       {},
+       {cmd({0x22, 0x44, 5}), cmd({0x22, 0x44, 19}), cmd({0x22, 0x11, 5})},
+       {},
+       /*editedOnSave=*/true},
+      {"WinCodesVorn", Model::Vorn, {5}, {}, pickOtherProtocol,
+       [](std::vector<std::uint8_t>& b) { codesSaved(b, false); },
+       {},
+       {cmd({0x22, 0x44, 5}), cmd({0x22, 0x11, 5}), cmd({0x22, 0x42})},
+       {},
+       /*editedOnSave=*/true},
   };
   return cases;
 }
@@ -113,14 +151,15 @@ TEST_P(SettingsLifecycleTest, AnEditPreviewsAndSaveWritesItBack) {
   ASSERT_NE(w, nullptr);
   settle(3.0);
   ASSERT_TRUE(w->BtnSave->isEnabled());
-  auto expected = ctl().bankCopy(5);
+  const auto read = ctl().bankCopy(5);
+  auto expected = read;
   c.edited(expected);
   ctl().clearReceived();
   c.edit(*w);
   settle();
   EXPECT_EQ(commandsTo(ctl()), expectedPreview(c, expected));
   if (w->rawBankData) {
-    EXPECT_EQ(*w->rawBankData, expected);
+    EXPECT_EQ(*w->rawBankData, c.editedOnSave ? read : expected);
   }
 
   ctl().clearReceived();
