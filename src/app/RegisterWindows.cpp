@@ -3,6 +3,10 @@
 #include "app/WinHelp.h"
 #include "app/WindowRegistry.h"
 #include "dialogs/WinMisc.h"
+// Display, colours, compatibility
+#include "dialogs/WinColors.h"
+#include "dialogs/WinCompatibility.h"
+#include "dialogs/WinDisplay.h"
 
 namespace trimvane {
 
@@ -10,6 +14,10 @@ void RegisterWindowKinds() {
   WindowRegistry::Register("WinConnectionHelp", [](DevicePageBase&) { return std::make_unique<WinConnectionHelp>(); });
   WindowRegistry::Register("WinMiscKelm", [](DevicePageBase&) { return std::make_unique<WinMiscKelm>(); });
   WindowRegistry::Register("WinMiscVorn", [](DevicePageBase&) { return std::make_unique<WinMiscVorn>(); });
+  // Display, colours, compatibility
+  WindowRegistry::Register("WinDisplay", [](DevicePageBase&) { return std::make_unique<WinDisplay>(); });
+  WindowRegistry::Register("WinColors", [](DevicePageBase&) { return std::make_unique<WinColors>(); });
+  WindowRegistry::Register("WinCompatibility", [](DevicePageBase&) { return std::make_unique<WinCompatibility>(); });
 }
 
 }  // namespace trimvane

@@ -201,6 +201,12 @@ class SimController {
     EQShiftDisabled,        // [0x0A 0xA3]
     FirmwareStatus,         // [0x20 0x09]
     FirmwareVersion,        // [0x20 0x0A]
+    // Display, colours, compatibility: previews on the active preset's
+    // working copy
+    DisplayPreview,        // [0x26 0xD2 b42 b44 b46 b48 b50]
+    DisplayTest,           // [0x0A 0x20]: counted in displayTests
+    ColourPreview,         // [0x26 0xE1 m 0], [0x26 0xE3 s 0], [0x26 0xE4 r g b]
+    CompatibilityPreview,  // [0x26 0xD1 b32 b34 b36 b38 b40]
   };
   void setAnswering(Answer answer, bool on);
   bool answering(Answer answer) const;
@@ -234,6 +240,7 @@ class SimController {
   SimSetting<std::uint8_t> eqShiftDisabled{0};      // 0: the EQ-shift key enabled
   SimSetting<std::uint8_t> firmwareStatus{1};       // 1: firmware in order, 2: none found
   SimSetting<std::uint8_t> firmwareVersion;         // the model's, at first
+  std::atomic<int> displayTests{0};                 // display tests started
 
   // ----- the reports the controller sends on its own -----
   void sendStatus();
@@ -291,6 +298,11 @@ class SimController {
   bool answerButtons1To8Disabled(const Frame& f);
   bool answerExtensionDisplay(const Frame& f);
   bool answerEQShiftDisabled(const Frame& f);
+  // SimDisplayColours.cpp: display, colour and compatibility previews
+  bool answerDisplayPreview(const Frame& f);
+  bool answerDisplayTest(const Frame& f);
+  bool answerColourPreview(const Frame& f);
+  bool answerCompatibilityPreview(const Frame& f);
 
   SimModel model_;
   std::atomic<SimHidBackend*> backend_{nullptr};
