@@ -25,10 +25,10 @@ struct Option {
 };
 constexpr Option kOptions[] = {
     {&WinCompatibility::ChkPan, "ChkPan", "Pan", 32},
-    {&WinCompatibility::Chk1to8, "Chk1to8", "1to8", 34},
+    {&WinCompatibility::Chk1to8, "Chk1to8", "Keys 1 to 8", 34},
     {&WinCompatibility::ChkEQ, "ChkEQ", "EQ", 36},
-    {&WinCompatibility::ChkAssignableRings, "ChkAssignableRings", "AssignableRings", 38},
-    {&WinCompatibility::ChkAssignable12Magic, "ChkAssignable12Magic", "Assignable12Magic", 40},
+    {&WinCompatibility::ChkAssignableRings, "ChkAssignableRings", "Assignable rings", 38},
+    {&WinCompatibility::ChkAssignable12Magic, "ChkAssignable12Magic", "Assignable 1-2 magic", 40},
 };
 
 SettingsLifecycle compatibilityLifecycle() {
