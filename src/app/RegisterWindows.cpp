@@ -3,6 +3,8 @@
 #include "app/WinHelp.h"
 #include "app/WindowRegistry.h"
 #include "dialogs/WinMisc.h"
+#include "dialogs/WinMultiDAW.h"
+#include "dialogs/WinOptions.h"
 // Display, colours, compatibility
 #include "dialogs/WinColors.h"
 #include "dialogs/WinCompatibility.h"
@@ -14,6 +16,9 @@ void RegisterWindowKinds() {
   WindowRegistry::Register("WinConnectionHelp", [](DevicePageBase&) { return std::make_unique<WinConnectionHelp>(); });
   WindowRegistry::Register("WinMiscKelm", [](DevicePageBase&) { return std::make_unique<WinMiscKelm>(); });
   WindowRegistry::Register("WinMiscVorn", [](DevicePageBase&) { return std::make_unique<WinMiscVorn>(); });
+  WindowRegistry::Register("WinOptionsKelm", [](DevicePageBase&) { return std::make_unique<WinOptionsKelm>(); });
+  WindowRegistry::Register("WinOptionsVorn", [](DevicePageBase&) { return std::make_unique<WinOptionsVorn>(); });
+  WindowRegistry::Register("WinMultiDAW", [](DevicePageBase&) { return std::make_unique<WinMultiDAW>(); });
   // Display, colours, compatibility
   WindowRegistry::Register("WinDisplay", [](DevicePageBase&) { return std::make_unique<WinDisplay>(); });
   WindowRegistry::Register("WinColors", [](DevicePageBase&) { return std::make_unique<WinColors>(); });

@@ -101,6 +101,14 @@ const std::vector<SimController::BuiltIn>& SimController::builtIns() {
       {Answer::DisplayTest, &SimController::answerDisplayTest},
       {Answer::ColourPreview, &SimController::answerColourPreview},
       {Answer::CompatibilityPreview, &SimController::answerCompatibilityPreview},
+      {Answer::OptionRead, &SimController::answerOptionRead},
+      {Answer::OptionPreview, &SimController::takeOptionPreview},
+      {Answer::OptionStore, &SimController::takeOptionStore},
+      {Answer::OptionDrop, &SimController::takeOptionDrop},
+      {Answer::FactoryDefaults, &SimController::takeFactoryDefaults},
+      {Answer::DefaultPresetSet, &SimController::takeDefaultPresetSet},
+      {Answer::UnitCount, &SimController::takeUnitCount},
+      {Answer::MultiDAW, &SimController::takeMultiDAW},
   };
   return table;
 }

@@ -201,6 +201,14 @@ class SimController {
     EQShiftDisabled,        // [0x0A 0xA3]
     FirmwareStatus,         // [0x20 0x09]
     FirmwareVersion,        // [0x20 0x0A]
+    OptionRead,             // [0x21 g], g not 1: option group g as the live copy holds it
+    OptionPreview,          // [0x26 g v...]: live values into the live copy
+    OptionStore,            // [0x20 0x01]: the live copy stored
+    OptionDrop,             // [0x20 0x34]: the live copy back to the stored one
+    FactoryDefaults,        // [0x20 0x35]: the live copy back to the factory values
+    DefaultPresetSet,       // [0x20 0x02 i]: preset i the default preset
+    UnitCount,              // [0x20 0x05 u]: u units chained
+    MultiDAW,               // [0x20 0x07 m], [0x20 0x08 a b 0x00]: two-workstation mode (second model)
     // Display, colours, compatibility: previews on the active preset's
     // working copy
     DisplayPreview,        // [0x26 0xD2 b42 b44 b46 b48 b50]
@@ -241,6 +249,31 @@ class SimController {
   SimSetting<std::uint8_t> firmwareStatus{1};       // 1: firmware in order, 2: none found
   SimSetting<std::uint8_t> firmwareVersion;         // the model's, at first
   std::atomic<int> displayTests{0};                 // display tests started
+
+  // ----- option groups (SimOptions.cpp) -----
+  // The settings the controller keeps once for all presets, in option groups
+  // of four bytes each (b4 to b7 of the reply [8, 0x2A, 0x21, g, b4...b7]):
+  //   2  default preset (always `defaultPreset`), unit count 1 to 8
+  //   3  brightness: LEDs, second LEDs, keys or encoders, keys
+  //   4  double-click speed, fader touch sensitivity, encoder double-click speed
+  //   5  two-workstation mode (1 on), first and second workstation's preset
+  //      (second model only)
+  //   16 display brightness
+  // Each group has a stored copy and a live copy: live commands change the
+  // live copy, which is what the controller shows and what it reports; store
+  // and drop move one copy onto the other. The unit count, the default preset
+  // and the two-workstation settings are stored at once (both copies).
+  static constexpr std::size_t kOptionBytes = 4;
+  using OptionBytes = std::array<std::uint8_t, kOptionBytes>;
+  // The groups this model answers, and their factory values.
+  std::vector<std::uint8_t> optionGroups() const;
+  OptionBytes factoryOptions(std::uint8_t group) const;
+  OptionBytes storedOptions(std::uint8_t group);
+  OptionBytes liveOptions(std::uint8_t group);
+  // Sets both copies (a controller that was configured before the test).
+  void setOptions(std::uint8_t group, OptionBytes bytes);
+  // The unit count as stored (group 2, b5).
+  std::uint8_t unitCount() { return storedOptions(2)[1]; }
 
   // ----- the reports the controller sends on its own -----
   void sendStatus();
@@ -298,6 +331,20 @@ class SimController {
   bool answerButtons1To8Disabled(const Frame& f);
   bool answerExtensionDisplay(const Frame& f);
   bool answerEQShiftDisabled(const Frame& f);
+  // SimOptions.cpp: option groups
+  bool answerOptionRead(const Frame& f);
+  bool takeOptionPreview(const Frame& f);
+  bool takeOptionStore(const Frame& f);
+  bool takeOptionDrop(const Frame& f);
+  bool takeFactoryDefaults(const Frame& f);
+  bool takeDefaultPresetSet(const Frame& f);
+  bool takeUnitCount(const Frame& f);
+  bool takeMultiDAW(const Frame& f);
+  bool hasOptionGroup(std::uint8_t group) const;
+  // With receiveMutex_ held: the group's copy, made from the factory values on
+  // first use.
+  OptionBytes& optionsLocked(std::map<std::uint8_t, OptionBytes>& copies, std::uint8_t group);
+  void setStoredAndLiveLocked(std::uint8_t group, std::size_t byte, std::uint8_t value);
   // SimDisplayColours.cpp: display, colour and compatibility previews
   bool answerDisplayPreview(const Frame& f);
   bool answerDisplayTest(const Frame& f);
@@ -317,6 +364,7 @@ class SimController {
   std::map<std::pair<int, int>, int> chunkAttempts_;
   int writeBank_ = -1;  // bank armed by the begin-write command
   std::map<std::uint8_t, std::vector<std::uint8_t>> working_;  // presets with live changes
+  std::map<std::uint8_t, OptionBytes> storedOptions_, liveOptions_;
   std::mutex banksMutex_;  // banks_ as a map (entries are made on first use)
   std::map<std::uint8_t, std::vector<std::uint8_t>> banks_;
   std::atomic<std::uint64_t> switchedOff_{0};
