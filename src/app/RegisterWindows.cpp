@@ -8,6 +8,10 @@
 #include "dialogs/WinMultiDAW.h"
 #include "dialogs/WinOptions.h"
 #include "maintenance/WinCalibration.h"
+// Display, colours, compatibility
+#include "dialogs/WinColors.h"
+#include "dialogs/WinCompatibility.h"
+#include "dialogs/WinDisplay.h"
 
 namespace trimvane {
 
@@ -29,6 +33,10 @@ void RegisterWindowKinds() {
   // The key and LED code editors.
   WindowRegistry::Register("WinCodes", [](DevicePageBase&) { return std::make_unique<WinCodes>(); });
   WindowRegistry::Register("WinCodesVorn", [](DevicePageBase&) { return std::make_unique<WinCodesVorn>(); });
+  // Display, colours, compatibility
+  WindowRegistry::Register("WinDisplay", [](DevicePageBase&) { return std::make_unique<WinDisplay>(); });
+  WindowRegistry::Register("WinColors", [](DevicePageBase&) { return std::make_unique<WinColors>(); });
+  WindowRegistry::Register("WinCompatibility", [](DevicePageBase&) { return std::make_unique<WinCompatibility>(); });
 }
 
 }  // namespace trimvane

@@ -59,6 +59,19 @@ void codesSaved(std::vector<std::uint8_t>& b, bool kelm) {
   }
 }
 
+// Any box or radio of the display window writes its bytes from the
+// controls: odd values become what their control shows, bit 7 of the flags
+// goes; an unconfigured preset starts from the defaults.
+void displayEdited(std::vector<std::uint8_t>& b) {
+  if (b[42] == 0xFF) {
+    b[42] = 1, b[44] = 1, b[46] = 0, b[48] = 100, b[50] = 0;
+  }
+  b[42] = b[42] == 1 ? 0 : 1;
+  b[44] = b[44] == 1 ? 1 : 0;
+  b[46] = b[46] != 0 ? 1 : 0;
+  b[50] &= 0x7F;
+}
+
 const std::vector<WindowCase>& windowCases() {
   static const std::vector<WindowCase> cases = {
       {"WinMiscKelm", Model::Kelm, {5, 19}, {},
@@ -89,6 +102,35 @@ const std::vector<WindowCase>& windowCases() {
        {cmd({0x22, 0x44, 5}), cmd({0x22, 0x11, 5}), cmd({0x22, 0x42})},
        {},
        /*editedOnSave=*/true},
+      // Display, colours, compatibility
+      {"WinDisplay", Model::Kelm, {5}, {},
+       [](WindowBase& w) { clickOutlet(w, "ChkShowClipping"); },
+       displayEdited,
+       {},  // [26 D2 b42 b44 b46 b48 b50]
+       {},  // the preview again, then the bank
+       {cmd({0x22, 0x12, 5})}},
+      {"WinDisplay", Model::Vorn, {5}, {},
+       [](WindowBase& w) { clickOutlet(w, "ChkShowClipping"); },
+       displayEdited,
+       {},
+       {},
+       {cmd({0x22, 0x12, 5})}},
+      {"WinColors", Model::Vorn, {5}, {},
+       [](WindowBase& w) { clickOutlet(w, "RadioModeRainbow"); },
+       [](std::vector<std::uint8_t>& b) { b[57] = 2; },
+       {cmd({0x26, 0xE1, 2, 0})},
+       {cmd({0x22, 0x44, 5}), cmd({0x0A, 0xA3})},
+       {cmd({0x22, 0x12, 5})}},
+      {"WinCompatibility", Model::Kelm, {5}, {},
+       [](WindowBase& w) { clickOutlet(w, "ChkPan"); },
+       [](std::vector<std::uint8_t>& b) {
+         // Every box is written from its control; the clicked one flips.
+         for (int at : {32, 34, 36, 38, 40}) b[at] = b[at] == 1 ? 1 : 0;
+         b[32] ^= 1;
+       },
+       {},  // nothing is previewed
+       {},  // [26 D1 b32 b34 b36 b38 b40], then the bank
+       {cmd({0x22, 0x12, 5})}},
   };
   return cases;
 }
@@ -97,7 +139,17 @@ const std::vector<WindowCase>& windowCases() {
 std::vector<Frame> expectedPreview(const WindowCase& c, const std::vector<std::uint8_t>& b) {
   if (std::string(c.kind) == "WinMiscKelm") return {cmd({0x26, 0xC5, b[24], b[26], b[30]})};
   if (std::string(c.kind) == "WinMiscVorn") return {cmd({0x26, 0xC6, b[31]})};
+  if (std::string(c.kind) == "WinDisplay") return {cmd({0x26, 0xD2, b[42], b[44], b[46], b[48], b[50]})};
   return c.preview;
+}
+
+// The Save frames of the cases whose payload depends on the bank.
+std::vector<Frame> expectedSave(const WindowCase& c, const std::vector<std::uint8_t>& b) {
+  if (std::string(c.kind) == "WinDisplay")
+    return {cmd({0x26, 0xD2, b[42], b[44], b[46], b[48], b[50]}), cmd({0x22, 0x44, 5})};
+  if (std::string(c.kind) == "WinCompatibility")
+    return {cmd({0x26, 0xD1, b[32], b[34], b[36], b[38], b[40]}), cmd({0x22, 0x44, 5})};
+  return c.save;
 }
 
 class SettingsLifecycleTest : public SettingsFixture, public ::testing::WithParamInterface<WindowCase> {
@@ -165,7 +217,7 @@ TEST_P(SettingsLifecycleTest, AnEditPreviewsAndSaveWritesItBack) {
   ctl().clearReceived();
   clickOutlet(*w, "BtnSave");
   settle();
-  EXPECT_EQ(summary(commandsTo(ctl())), c.save);
+  EXPECT_EQ(summary(commandsTo(ctl())), expectedSave(c, expected));
   if (!c.banksRead.empty()) {
     EXPECT_EQ(ctl().bankCopy(5), expected);
   }
@@ -201,7 +253,12 @@ TEST_P(SettingsLifecycleTest, EveryOtherCloseSendsTheDiscardCommandOnce) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, SettingsLifecycleTest, ::testing::ValuesIn(windowCases()),
-                         [](const auto& info) { return std::string(info.param.kind); });
+                         [](const auto& info) {
+                           // A window both models open runs once for each.
+                           const std::string kind = info.param.kind;
+                           const std::string model = info.param.model == Model::Kelm ? "Kelm" : "Vorn";
+                           return kind.ends_with(model) ? kind : kind + model;
+                         });
 
 }  // namespace
 }  // namespace trimvane::test

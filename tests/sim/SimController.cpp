@@ -97,6 +97,11 @@ const std::vector<SimController::BuiltIn>& SimController::builtIns() {
       {Answer::Buttons1To8Disabled, &SimController::answerButtons1To8Disabled},
       {Answer::ExtensionDisplay, &SimController::answerExtensionDisplay},
       {Answer::EQShiftDisabled, &SimController::answerEQShiftDisabled},
+      // Display, colours, compatibility
+      {Answer::DisplayPreview, &SimController::answerDisplayPreview},
+      {Answer::DisplayTest, &SimController::answerDisplayTest},
+      {Answer::ColourPreview, &SimController::answerColourPreview},
+      {Answer::CompatibilityPreview, &SimController::answerCompatibilityPreview},
       {Answer::OptionRead, &SimController::answerOptionRead},
       {Answer::OptionPreview, &SimController::takeOptionPreview},
       {Answer::OptionStore, &SimController::takeOptionStore},

@@ -214,6 +214,12 @@ class SimController {
     DefaultPresetSet,       // [0x20 0x02 i]: preset i the default preset
     UnitCount,              // [0x20 0x05 u]: u units chained
     MultiDAW,               // [0x20 0x07 m], [0x20 0x08 a b 0x00]: two-workstation mode (second model)
+    // Display, colours, compatibility: previews on the active preset's
+    // working copy
+    DisplayPreview,        // [0x26 0xD2 b42 b44 b46 b48 b50]
+    DisplayTest,           // [0x0A 0x20]: counted in displayTests
+    ColourPreview,         // [0x26 0xE1 m 0], [0x26 0xE3 s 0], [0x26 0xE4 r g b]
+    CompatibilityPreview,  // [0x26 0xD1 b32 b34 b36 b38 b40]
   };
   void setAnswering(Answer answer, bool on);
   bool answering(Answer answer) const;
@@ -247,6 +253,7 @@ class SimController {
   SimSetting<std::uint8_t> eqShiftDisabled{0};      // 0: the EQ-shift key enabled
   SimSetting<std::uint8_t> firmwareStatus{1};       // 1: firmware in order, 2: none found
   SimSetting<std::uint8_t> firmwareVersion;         // the model's, at first
+  std::atomic<int> displayTests{0};                 // display tests started
 
   // ----- option groups (SimOptions.cpp) -----
   // The settings the controller keeps once for all presets, in option groups
@@ -364,6 +371,11 @@ class SimController {
   // first use.
   OptionBytes& optionsLocked(std::map<std::uint8_t, OptionBytes>& copies, std::uint8_t group);
   void setStoredAndLiveLocked(std::uint8_t group, std::size_t byte, std::uint8_t value);
+  // SimDisplayColours.cpp: display, colour and compatibility previews
+  bool answerDisplayPreview(const Frame& f);
+  bool answerDisplayTest(const Frame& f);
+  bool answerColourPreview(const Frame& f);
+  bool answerCompatibilityPreview(const Frame& f);
 
   // SimCalibration.cpp: fader calibration
   bool answerCalibration(const Frame& f);
