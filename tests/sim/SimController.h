@@ -201,6 +201,10 @@ class SimController {
     EQShiftDisabled,        // [0x0A 0xA3]
     FirmwareStatus,         // [0x20 0x09]
     FirmwareVersion,        // [0x20 0x0A]
+    // The firmware update (SimFirmware.cpp):
+    UpdateModeSwitch,  // [0x20 0x06|0x07 guard]: update mode on or off, by leaving the bus and coming back
+    FirmwareErase,     // [0x20 0x39 guard first last], update mode only: banks erased, then acknowledged
+    FirmwareFlash,     // update mode only: bank chunks written to and read from the firmware flash
   };
   void setAnswering(Answer answer, bool on);
   bool answering(Answer answer) const;
@@ -234,6 +238,15 @@ class SimController {
   SimSetting<std::uint8_t> eqShiftDisabled{0};      // 0: the EQ-shift key enabled
   SimSetting<std::uint8_t> firmwareStatus{1};       // 1: firmware in order, 2: none found
   SimSetting<std::uint8_t> firmwareVersion;         // the model's, at first
+
+  // ----- the firmware flash (SimFirmware.cpp) -----
+  // In update mode (connectAnswer is UpdateMode) bank writes and raw bank
+  // reads reach the firmware flash rather than the memory banks.
+  bool inUpdateMode() const { return connectAnswer.get() == ConnectAnswer::UpdateMode; }
+  // A copy of a firmware bank: old firmware at first, 0xFF once erased.
+  std::vector<std::uint8_t> firmwareBank(std::uint8_t number);
+  // Fault: this bank keeps its first byte inverted whenever it is written.
+  SimSetting<int> corruptFirmwareBank{-1};
 
   // ----- the reports the controller sends on its own -----
   void sendStatus();
@@ -291,6 +304,12 @@ class SimController {
   bool answerButtons1To8Disabled(const Frame& f);
   bool answerExtensionDisplay(const Frame& f);
   bool answerEQShiftDisabled(const Frame& f);
+  // SimFirmware.cpp: the firmware update
+  bool answerUpdateModeSwitch(const Frame& f);
+  bool answerFirmwareErase(const Frame& f);
+  bool answerFirmwareFlash(const Frame& f);
+  std::vector<std::uint8_t>& firmwareFlash(std::uint8_t number);  // with receiveMutex_ held
+  void reenumerate();
 
   SimModel model_;
   std::atomic<SimHidBackend*> backend_{nullptr};
@@ -307,6 +326,7 @@ class SimController {
   std::map<std::uint8_t, std::vector<std::uint8_t>> working_;  // presets with live changes
   std::mutex banksMutex_;  // banks_ as a map (entries are made on first use)
   std::map<std::uint8_t, std::vector<std::uint8_t>> banks_;
+  std::map<std::uint8_t, std::vector<std::uint8_t>> firmware_;  // receiveMutex_
   std::atomic<std::uint64_t> switchedOff_{0};
 };
 
