@@ -208,9 +208,6 @@ void WinFirmwareUpdate::AddLogLine(const QString& text) {
     QString shown = line;
     shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     end.insertText(shown);
-    QPalette p = log->palette();
-    p.setColor(QPalette::Text, log->palette().color(QPalette::WindowText));
-    log->setPalette(p);
     log->verticalScrollBar()->setValue(log->verticalScrollBar()->maximum());
   });
 }
@@ -251,7 +248,9 @@ void WinFirmwareUpdate::BtnSelectFileClick() {
 
 bool WinFirmwareUpdate::LoadFirmwareFile(const std::optional<std::filesystem::path>& chosen) {
   if (!chosen || chosen->empty()) return false;
-  const std::filesystem::path file = std::filesystem::absolute(*chosen);
+  std::error_code ec;
+  std::filesystem::path file = std::filesystem::absolute(*chosen, ec);
+  if (ec) file = *chosen;
   const QString url = QUrl::fromLocalFile(QString::fromStdString(file.string())).toString();
   std::printf("%s\n", url.toUtf8().constData());
   std::fflush(stdout);
@@ -358,7 +357,7 @@ bool WinFirmwareUpdate::WriteNextBank() {
     ++FirmwareWritePos;
     const auto& slot = firmwareToWriteRaw[static_cast<std::size_t>(FirmwareWritePos)];
     if (slot.empty()) continue;  // absent banks cost no time
-    if (_CurrentState != State::waitingForWrite) return false;
+    if (_CurrentState != State::waitingForWrite || !CurrentDevice) return false;
     CurrentDevice->WriteBankData(static_cast<std::uint8_t>(FirmwareWritePos), slot);
     return true;
   }
@@ -372,7 +371,7 @@ void WinFirmwareUpdate::StartReadBack() {
 
 void WinFirmwareUpdate::RequestReadBack(std::uint8_t bank) {
   readBackBank_ = bank;
-  CurrentDevice->ReadRawBank(bank);
+  if (CurrentDevice) CurrentDevice->ReadRawBank(bank);
 }
 
 void WinFirmwareUpdate::CurrentDevice_SpecialBankRead(const platform::UserInfo& info) {

@@ -416,7 +416,16 @@ TEST_F(FirmwarePageTest, TheReadBackPausesBetweenBanksOnTheClockNotByBlocking) {
   loop.advance(acknowledged + 3 * WinFirmwareUpdate::kWriteInterval + 1e-7 - loop.now());
   EXPECT_EQ(fw->CurrentState(), State::waitingForRead);
   EXPECT_EQ(banksReadBack(kelmCtl), (std::vector<int>{4}));
+  // Results of banks not asked for last count for nothing.
+  auto post = [](std::uint8_t bank, bool error) {
+    platform::NotificationCenter::defaultCenter().post(
+        EventKeys::SpecialBankRead, {{"Result", BankReadResult{bank, error ? std::vector<std::uint8_t>{} : std::vector<std::uint8_t>(1024, 0), error}}});
+  };
+  post(4, true);
+  post(5, false);
+  post(50, true);
   loop.advance(WinFirmwareUpdate::kReadBackPause * 0.9);
+  EXPECT_EQ(fw->CurrentState(), State::waitingForRead);
   EXPECT_EQ(banksReadBack(kelmCtl), (std::vector<int>{4}));
   loop.advance(WinFirmwareUpdate::kReadBackPause * 0.2);
   EXPECT_EQ(banksReadBack(kelmCtl), (std::vector<int>{4, 5}));
@@ -450,6 +459,24 @@ TEST_F(FirmwarePageTest, GapBanksAreErasedAndReadBackButNotWrittenNorCompared) {
   restartInNormalMode(vornCtl);
   EXPECT_EQ(FirmwarePageBase::ActivePage, nullptr);
   EXPECT_FALSE(Shared::CurrentDevice->IsInUpdateMode());
+}
+
+TEST_F(FirmwarePageTest, TheComparisonSkipsBanksOnlyTheReadBackHoldsButNotBanksItLacks) {
+  auto* page = openKelm();
+  auto* fw = openFirmwarePage(page);
+  ASSERT_NE(fw, nullptr);
+  FirmwareSlots written, read;
+  written[3] = read[3] = bankImage(kelmCtl, 3);
+  read[4] = std::vector<std::uint8_t>(1024, 0xFF);  // an erased gap
+  const std::size_t at = logSize(fw);
+  EXPECT_TRUE(fw->CompareFirmware(read, written));
+  written[5] = bankImage(kelmCtl, 5);  // the file's bank that did not come back
+  EXPECT_FALSE(fw->CompareFirmware(read, written));
+  read[5] = bankImage(kelmCtl, 5);
+  read[5][1023] ^= 0x01;
+  EXPECT_FALSE(fw->CompareFirmware(read, written));
+  EXPECT_EQ(logLines(fw, at), (std::vector<std::string>{T("sFirmUpChechOk"), T("sFirmUpCheckFailedTryAgain"),
+                                                        T("sFirmUpCheckFailedTryAgain")}));
 }
 
 // ----- failures -----
