@@ -51,7 +51,6 @@ WinFirmwareUpdate* WinFirmwareUpdate::LoadFromNib(QWidget* container) { return n
 
 WinFirmwareUpdate::WinFirmwareUpdate(QWidget* container) : FirmwarePageBase(container) {
   setObjectName(QStringLiteral("WinFirmwareUpdate"));
-  ThisFirmwareReadStart = ThisFirmwareReadEnd = 0;
   CurrentDevice = Shared::CurrentDevice;
   if (dynamic_cast<Kelm*>(CurrentDevice.get()) != nullptr)
     DeviceNameText = "Kelm";
@@ -128,9 +127,10 @@ WinFirmwareUpdate::WinFirmwareUpdate(QWidget* container) : FirmwarePageBase(cont
   Observe(this, EventKeys::SpecialBankRead, [this](const UserInfo& i) { CurrentDevice_SpecialBankRead(i); });
   Observe(this, EventKeys::ConnectedInUpdateMode, [this](const UserInfo&) { CurrentDevice_ConnectedInUpdateMode(); });
   Observe(this, EventKeys::HIDMessageReceived, [this](const UserInfo& i) { CurrentDevice_HIDMessageReceived(i); });
-  // Ends the procedure when the controller is back in normal mode, and
-  // stops it when the connection goes during erase, write, read-back or
-  // check, so that a broken update is never left looking like a running one.
+  // Stops the procedure when the connection goes during erase, write,
+  // read-back or check, so that a broken update never looks like a running
+  // one; ends it should the controller come back in normal mode while the
+  // page is still shown.
   Observe(this, EventKeys::ConnectionStateChanged,
           [this](const UserInfo& i) { CurrentDevice_ConnectionStateChanged(i); });
 

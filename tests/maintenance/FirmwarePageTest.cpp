@@ -219,12 +219,15 @@ TEST_F(FirmwarePageTest, StatusAndVersionRepliesAreLoggedOnlyWhileIdle) {
     ASSERT_TRUE(fw->TryClose());
     settle();
   }
-  // With a file chosen the replies are not logged.
+  // With a file chosen the replies are not logged, and an erase
+  // acknowledgement outside update mode is none.
   auto* fw = openFirmwarePage(page);
   choose(fw, writeFile("a.zFirm", fileWithBanks(kelmCtl, {0})));
   const std::size_t before = logSize(fw);
   kelmCtl.send({0x05, 0x2A, 0x20, 0x09, 0x01});
   kelmCtl.send({0x05, 0x2A, 0x20, 0x0A, 0x70});
+  kelmCtl.send({0x05, 0x2A, 0x20, 0x39, ControllerSettings::current().FirmwareEraseAck});
+  kelmCtl.send({0x04, 0x2A, 0x20, 0x09});  // too short to hold a value
   EXPECT_EQ(logSize(fw), before);
 }
 
@@ -515,8 +518,7 @@ TEST_F(FirmwarePageTest, WithoutAnEraseAcknowledgementNothingIsWrittenAndANewFil
   settle(10.0);
   EXPECT_EQ(fw->CurrentState(), State::waitingForDelete);
   EXPECT_TRUE(banksWritten(kelmCtl).empty());
-  // An acknowledgement while not in update mode would be ignored; one now,
-  // late, after a new file choice, is only logged.
+  // A late acknowledgement, after a new file choice, is only logged.
   choose(fw, file);
   EXPECT_EQ(fw->CurrentState(), State::waitingForUpdatePress);
   const std::size_t at = logSize(fw);
