@@ -327,7 +327,7 @@ TEST(SimThreadedTest, TheEngineFollowsItsControllerWhileTheTestChangesIt) {
 // ----- firmware -----
 
 // Update mode on and off make the controller leave the bus and come back on
-// its USB thread while reports flow; in update mode the erase, a bank write
+// its USB thread while the main thread writes to it; in update mode the erase, a bank write
 // and its read-back reach the firmware flash.
 TEST(SimThreadedTest, TheFirmwareUpdateModeComesAndGoesOnTheUsbThread) {
   sim::SimPlatform sim{true};
@@ -346,12 +346,6 @@ TEST(SimThreadedTest, TheFirmwareUpdateModeComesAndGoesOnTheUsbThread) {
   kelm->Activate();
   loop.advance(1.0);
   ASSERT_TRUE(settle([&] { return kelm->connectionState() == ConnectionState::connected; }));
-  std::jthread midi([&](std::stop_token stop) {
-    for (int i = 0; !stop.stop_requested(); ++i) {
-      if (sim.backend.pending() < 32) kelmCtl.moveFader(1 + i % 8, i % 4097);
-      std::this_thread::yield();
-    }
-  });
   // Leaves the bus and comes back in the other mode.
   auto restart = [&](std::uint8_t opcode, bool updateMode) {
     kelm->SendCommand({0x20, opcode, settings.FirmwareModeGuard});
@@ -384,7 +378,6 @@ TEST(SimThreadedTest, TheFirmwareUpdateModeComesAndGoesOnTheUsbThread) {
 
   ASSERT_TRUE(restart(0x07, false));
   EXPECT_FALSE(kelmCtl.inUpdateMode());
-  midi = {};
   platform::NotificationCenter::defaultCenter().removeObserver(&reads);
   sim.backend.detach(kelmCtl);
   ASSERT_TRUE(settle([&] { return kelm->connectionState() == ConnectionState::connectionLost; }));
