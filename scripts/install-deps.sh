@@ -13,6 +13,7 @@ packages=(
   libbenchmark-dev
   libhidapi-dev
   libudev-dev
+  libssl-dev
   qt6-base-dev
   fonts-dejavu-core
 )

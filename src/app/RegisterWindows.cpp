@@ -12,6 +12,8 @@
 #include "dialogs/WinColors.h"
 #include "dialogs/WinCompatibility.h"
 #include "dialogs/WinDisplay.h"
+// ----- firmware -----
+#include "maintenance/WinFirmwareUpdate.h"
 
 namespace trimvane {
 
@@ -37,6 +39,9 @@ void RegisterWindowKinds() {
   WindowRegistry::Register("WinDisplay", [](DevicePageBase&) { return std::make_unique<WinDisplay>(); });
   WindowRegistry::Register("WinColors", [](DevicePageBase&) { return std::make_unique<WinColors>(); });
   WindowRegistry::Register("WinCompatibility", [](DevicePageBase&) { return std::make_unique<WinCompatibility>(); });
+  // ----- firmware -----
+  WindowRegistry::RegisterFirmwarePage(
+      [](DevicePageBase&, QWidget* container) { return WinFirmwareUpdate::LoadFromNib(container); });
 }
 
 }  // namespace trimvane

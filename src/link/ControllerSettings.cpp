@@ -46,6 +46,9 @@ ControllerSettings ControllerSettings::read() {
   c.VornProductId = usbId(s, "usb/VornProductId");
   c.ConnectGuard = guard<3>(s, "protocol/ConnectGuard");
   c.UpdateModeGuard = guard<2>(s, "protocol/UpdateModeGuard");
+  c.FirmwareModeGuard = guard<1>(s, "protocol/FirmwareModeGuard")[0];
+  c.FirmwareEraseGuard = guard<1>(s, "protocol/FirmwareEraseGuard")[0];
+  c.FirmwareEraseAck = guard<1>(s, "protocol/FirmwareEraseAck")[0];
   const std::string prefix = s.text("protocol/SerialPrefix");
   if (prefix.size() == 1)
     c.SerialPrefix = prefix[0];

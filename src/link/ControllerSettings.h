@@ -16,6 +16,10 @@ struct ControllerSettings {
   int VornProductId = 0;
   std::array<std::uint8_t, 3> ConnectGuard{};
   std::array<std::uint8_t, 2> UpdateModeGuard{};
+  // The firmware update's guard bytes and the erase acknowledgement.
+  std::uint8_t FirmwareModeGuard = 0;
+  std::uint8_t FirmwareEraseGuard = 0;
+  std::uint8_t FirmwareEraseAck = 0;
   char SerialPrefix = '\0';
 
   static const ControllerSettings& current();

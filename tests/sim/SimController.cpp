@@ -76,6 +76,10 @@ SimController::~SimController() {
 
 const std::vector<SimController::BuiltIn>& SimController::builtIns() {
   static const std::vector<BuiltIn> table{
+      // The firmware update first: in update mode it takes the bank frames.
+      {Answer::FirmwareFlash, &SimController::answerFirmwareFlash},
+      {Answer::FirmwareErase, &SimController::answerFirmwareErase},
+      {Answer::UpdateModeSwitch, &SimController::answerUpdateModeSwitch},
       {Answer::BankRead, &SimController::answerBankRead},
       {Answer::BankWrite, &SimController::takeBankWrite},
       {Answer::Connect, &SimController::answerConnect},

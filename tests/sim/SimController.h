@@ -220,6 +220,11 @@ class SimController {
     DisplayTest,           // [0x0A 0x20]: counted in displayTests
     ColourPreview,         // [0x26 0xE1 m 0], [0x26 0xE3 s 0], [0x26 0xE4 r g b]
     CompatibilityPreview,  // [0x26 0xD1 b32 b34 b36 b38 b40]
+
+    // The firmware update (SimFirmware.cpp):
+    UpdateModeSwitch,  // [0x20 0x06|0x07 guard]: update mode on or off, by leaving the bus and coming back
+    FirmwareErase,     // [0x20 0x39 guard first last], update mode only: banks erased, then acknowledged
+    FirmwareFlash,     // update mode only: bank chunks written to and read from the firmware flash
   };
   void setAnswering(Answer answer, bool on);
   bool answering(Answer answer) const;
@@ -300,6 +305,15 @@ class SimController {
   SimSetting<std::optional<std::uint8_t>> calibrationReportUnit;
   // A calibration report [7, 0x2A, 0xFC, 0, slaveNo, dataNo, val].
   void sendCalibrationReport(std::uint8_t slaveNo, std::uint8_t dataNo, std::uint8_t val);
+
+  // ----- the firmware flash (SimFirmware.cpp) -----
+  // In update mode (connectAnswer is UpdateMode) bank writes and raw bank
+  // reads reach the firmware flash rather than the memory banks.
+  bool inUpdateMode() const { return connectAnswer.get() == ConnectAnswer::UpdateMode; }
+  // A copy of a firmware bank: old firmware at first, 0xFF once erased.
+  std::vector<std::uint8_t> firmwareBank(std::uint8_t number);
+  // Fault: this bank keeps its first byte inverted whenever it is written.
+  SimSetting<int> corruptFirmwareBank{-1};
 
   // ----- the reports the controller sends on its own -----
   void sendStatus();
@@ -387,6 +401,13 @@ class SimController {
   mutable std::mutex calibrationMutex_;  // calibration_
   std::array<CalibrationUnit, 8> calibration_{};
 
+  // SimFirmware.cpp: the firmware update
+  bool answerUpdateModeSwitch(const Frame& f);
+  bool answerFirmwareErase(const Frame& f);
+  bool answerFirmwareFlash(const Frame& f);
+  std::vector<std::uint8_t>& firmwareFlash(std::uint8_t number);  // with receiveMutex_ held
+  void reenumerate();
+
   SimModel model_;
   std::atomic<SimHidBackend*> backend_{nullptr};
   mutable std::mutex mutex_;  // received_, attached_
@@ -403,6 +424,7 @@ class SimController {
   std::map<std::uint8_t, OptionBytes> storedOptions_, liveOptions_;
   std::mutex banksMutex_;  // banks_ as a map (entries are made on first use)
   std::map<std::uint8_t, std::vector<std::uint8_t>> banks_;
+  std::map<std::uint8_t, std::vector<std::uint8_t>> firmware_;  // receiveMutex_
   std::atomic<std::uint64_t> switchedOff_{0};
 };
 

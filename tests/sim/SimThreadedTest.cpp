@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "link/ComMessage.h"
+#include "link/ControllerSettings.h"
 #include "link/EventKeys.h"
 #include "model/BrixF.h"
 #include "model/Models.h"
@@ -323,6 +324,67 @@ TEST(SimThreadedTest, TheEngineFollowsItsControllerWhileTheTestChangesIt) {
   kelm->RemoveObservers();
   kelm.reset();
   vorn.reset();
+}
+
+// ----- firmware -----
+
+// Update mode on and off make the controller leave the bus and come back on
+// its USB thread while the main thread writes to it; in update mode the erase, a bank write
+// and its read-back reach the firmware flash.
+TEST(SimThreadedTest, TheFirmwareUpdateModeComesAndGoesOnTheUsbThread) {
+  sim::SimPlatform sim{true};
+  platform::VirtualMainLoop& loop = sim.loop;
+  SimController kelmCtl{SimModel::Kelm()};
+  auto kelm = std::make_unique<Kelm>();
+  auto settle = [&](const std::function<bool()>& done) { return waitFor(done, [&] { loop.runUntilIdle(); }); };
+  std::vector<BankReadResult> reads;
+  platform::NotificationCenter::defaultCenter().addObserver(&reads, EventKeys::SpecialBankRead, [&](const platform::UserInfo& i) {
+    if (auto r = platform::infoValue<BankReadResult>(i, "Result")) reads.push_back(*r);
+  });
+  const auto& settings = ControllerSettings::current();
+
+  sim.backend.attach(kelmCtl);
+  ASSERT_TRUE(settle([&] { return kelm->IsAttached(); }));
+  kelm->Activate();
+  loop.advance(1.0);
+  ASSERT_TRUE(settle([&] { return kelm->connectionState() == ConnectionState::connected; }));
+  // Leaves the bus and comes back in the other mode.
+  auto restart = [&](std::uint8_t opcode, bool updateMode) {
+    kelm->SendCommand({0x20, opcode, settings.FirmwareModeGuard});
+    if (!settle([&] { return kelm->connectionState() == ConnectionState::connectionLost; })) return false;
+    // Gone first (the controller's own flag is cleared before the engine
+    // hears of it), then back.
+    if (!settle([&] { return kelmCtl.attached() && kelm->IsAttached(); })) return false;
+    auto back = [&] {
+      return kelm->connectionState() == ConnectionState::connected && kelm->IsInUpdateMode() == updateMode;
+    };
+    for (int tick = 0; tick < 5 && !back(); ++tick) {
+      loop.advance(1.0);
+      waitFor(back, [&] { loop.runUntilIdle(); }, std::chrono::seconds(2));
+    }
+    return back();
+  };
+
+  ASSERT_TRUE(restart(0x06, true));
+  EXPECT_TRUE(kelmCtl.inUpdateMode());
+  kelm->SendCommand({0x20, 0x39, settings.FirmwareEraseGuard, 3, 4});
+  EXPECT_EQ(kelmCtl.firmwareBank(4), std::vector<std::uint8_t>(1024, 0xFF));
+  std::vector<std::uint8_t> image(1024);
+  for (std::size_t i = 0; i < image.size(); ++i) image[i] = static_cast<std::uint8_t>(i * 13);
+  kelm->WriteBankData(3, image);
+  EXPECT_EQ(kelmCtl.firmwareBank(3), image);
+  kelm->ReadRawBank(3);
+  ASSERT_TRUE(settle([&] { return !reads.empty(); }));
+  EXPECT_FALSE(reads[0].error);
+  EXPECT_EQ(reads[0].rawData, image);
+
+  ASSERT_TRUE(restart(0x07, false));
+  EXPECT_FALSE(kelmCtl.inUpdateMode());
+  platform::NotificationCenter::defaultCenter().removeObserver(&reads);
+  sim.backend.detach(kelmCtl);
+  ASSERT_TRUE(settle([&] { return kelm->connectionState() == ConnectionState::connectionLost; }));
+  kelm->Close();
+  kelm->RemoveObservers();
 }
 
 }  // namespace
