@@ -1,21 +1,353 @@
 // The device page's preset list, layers and the second model's preset file
 // menu.
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QCursor>
+#include <QEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPainter>
+#include <QPointer>
+#include <QStyleOptionComboBox>
+#include <QStyledItemDelegate>
+#include <QStylePainter>
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <iostream>
+
 #include "app/DevicePages.h"
+#include "app/DialogService.h"
+#include "app/Texts.h"
+#include "vocabulary/PresetElement.h"
+#include "vocabulary/PresetFile.h"
 #include "vocabulary/PresetImport.h"
 
 namespace trimvane {
 
-void DevicePageBase::CurrentDevice_ActivePresetChanged(const platform::UserInfo&) {}
-void DevicePageBase::CurrentDevice_PresetNameChanged() {}
-void DevicePageBase::RefreshPresetComboTrigger() {}
-void DevicePageBase::RefreshPresetCombo() {}
-void ViewController::currentDevice_DefaultPresetChanged(const platform::UserInfo&) {}
-void ViewController::CoBPresetChanged() {}
-void ViewControllerVorn::currentDevice_DefaultPresetChanged(const platform::UserInfo&) {}
-void ViewControllerVorn::CoBPresetChanged() {}
-void ViewControllerVorn::CurrentDevice_ActiveLayerChanged(const platform::UserInfo&) {}
-void ViewControllerVorn::BtnHamburgerClick() {}
-void ViewControllerVorn::BtnHamburgerMenuImportClick() {}
-void ViewControllerVorn::BtnHamburgerMenuExportClick() {}
+namespace {
+
+// An item of the preset list is three runs of text: the number, the name
+// and (first model only) the default marker. The item's display text is the
+// three joined, as plain text, for readers that do not paint (tests,
+// accessibility, keyboard search).
+constexpr int NumberRole = Qt::UserRole + 1;
+constexpr int NameRole = Qt::UserRole + 2;
+constexpr int MarkerRole = Qt::UserRole + 3;
+
+struct Run {
+  QString text;
+  QFont font;
+  QColor colour;
+};
+
+QFont runFont(const QFont& base, qreal pointSize, QFont::Weight weight) {
+  QFont f(base);
+  f.setPointSizeF(pointSize);
+  f.setWeight(weight);
+  return f;
+}
+
+std::array<Run, 3> itemRuns(const QModelIndex& index, const QFont& base, const QColor& text) {
+  return {{
+      {index.data(NumberRole).toString(), runFont(base, 10, QFont::Thin), QColor(Qt::darkGray)},
+      {index.data(NameRole).toString(), runFont(base, 14, QFont::ExtraLight), text},
+      {index.data(MarkerRole).toString(), runFont(base, 10, QFont::Thin), QColor(Qt::gray)},
+  }};
+}
+
+// Paints the runs one after the other on one common baseline, vertically
+// centred. The name comes from the controller: it is drawn as it stands,
+// never read as markup, and a line break in it is drawn as a blank.
+void paintRuns(QPainter& p, const QRect& rect, const std::array<Run, 3>& runs) {
+  int ascent = 0;
+  int descent = 0;
+  for (const Run& run : runs) {
+    if (run.text.isEmpty()) continue;
+    const QFontMetrics fm(run.font);
+    ascent = std::max(ascent, fm.ascent());
+    descent = std::max(descent, fm.descent());
+  }
+  const int baseline = rect.top() + (rect.height() - ascent - descent) / 2 + ascent;
+  p.save();
+  p.setClipRect(rect);
+  int x = rect.left();
+  for (const Run& run : runs) {
+    if (run.text.isEmpty()) continue;
+    QString text = run.text;
+    for (QChar& ch : text)
+      if (ch.category() == QChar::Other_Control || ch.category() == QChar::Separator_Line ||
+          ch.category() == QChar::Separator_Paragraph)
+        ch = u' ';
+    p.setFont(run.font);
+    p.setPen(run.colour);
+    p.drawText(QPoint(x, baseline), text);
+    x += QFontMetrics(run.font).horizontalAdvance(text);
+    if (x > rect.right()) break;
+  }
+  p.restore();
+}
+
+QSize runsSize(const std::array<Run, 3>& runs) {
+  int w = 0;
+  int h = 0;
+  for (const Run& run : runs) {
+    const QFontMetrics fm(run.font);
+    w += fm.horizontalAdvance(run.text);
+    h = std::max(h, fm.height());
+  }
+  return {w, h};
+}
+
+// The items of the open list.
+class PresetItemDelegate final : public QStyledItemDelegate {
+ public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+
+  void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    QStyleOptionViewItem opt(option);
+    initStyleOption(&opt, index);
+    opt.text.clear();  // the background and selection only; the runs follow
+    const QWidget* widget = opt.widget;
+    QStyle* style = widget != nullptr ? widget->style() : nullptr;
+    if (style != nullptr) style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, widget);
+    const bool selected = (opt.state & QStyle::State_Selected) != 0;
+    const QColor text = opt.palette.color(selected ? QPalette::HighlightedText : QPalette::Text);
+    const QRect rect = style != nullptr ? style->subElementRect(QStyle::SE_ItemViewItemText, &opt, widget)
+                                        : opt.rect.adjusted(4, 0, -4, 0);
+    paintRuns(*painter, rect.adjusted(3, 0, -3, 0), itemRuns(index, opt.font, text));
+  }
+
+  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    const QSize plain = QStyledItemDelegate::sizeHint(option, index);
+    const QSize runs = runsSize(itemRuns(index, option.font, Qt::black));
+    return {std::max(plain.width(), runs.width() + 12), std::max(plain.height(), runs.height() + 4)};
+  }
+};
+
+// Paints the closed combo box with the current item's runs in place of its
+// plain text.
+class PresetComboPainter final : public QObject {
+ public:
+  using QObject::QObject;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    auto* combo = qobject_cast<QComboBox*>(watched);
+    if (combo == nullptr || event->type() != QEvent::Paint) return false;
+    QStyleOptionComboBox opt;
+    opt.initFrom(combo);
+    opt.editable = false;
+    opt.frame = combo->hasFrame();
+    opt.subControls = QStyle::SC_All;
+    if (combo->view() != nullptr && combo->view()->isVisible()) opt.state |= QStyle::State_On;
+    QStylePainter p(combo);
+    p.drawComplexControl(QStyle::CC_ComboBox, opt);
+    const int current = combo->currentIndex();
+    if (current >= 0) {
+      const QRect field = combo->style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, combo);
+      const QModelIndex index = combo->model()->index(current, combo->modelColumn(), combo->rootModelIndex());
+      paintRuns(p, field.adjusted(2, 0, -2, 0), itemRuns(index, combo->font(), opt.palette.color(QPalette::ButtonText)));
+    }
+    return true;
+  }
+};
+
+void installPresetPainting(QComboBox* combo) {
+  if (dynamic_cast<PresetItemDelegate*>(combo->itemDelegate()) != nullptr) return;
+  combo->setItemDelegate(new PresetItemDelegate(combo));
+  combo->installEventFilter(new PresetComboPainter(combo));
+}
+
+// Whether a notification came with a preset slot.
+bool hasPreset(const platform::UserInfo& info) {
+  const auto* preset = platform::infoValue<std::shared_ptr<PresetElement>>(info, "Preset");
+  return preset != nullptr && *preset != nullptr;
+}
+
+// The file filters of the preset file dialogs.
+QStringList presetFileFilters() {
+  return {QStringLiteral("Trimvane preset (*.") + QString::fromLatin1(PresetFile::FileType.data(),
+                                                                     static_cast<qsizetype>(PresetFile::FileType.size())) +
+              QStringLiteral(")"),
+          QStringLiteral("All files (*)")};
+}
+
+QString presetFileSuffix() {
+  return QString::fromLatin1(PresetFile::FileType.data(), static_cast<qsizetype>(PresetFile::FileType.size()));
+}
+
+void logDetail(const std::string& detail) {
+  if (!detail.empty()) std::cerr << "trimvane: " << detail << '\n';
+}
+
+// The alert of a failed import or export; the details go to standard error.
+void showPresetFileError(QWidget* over, const std::string& alertTextKey, const std::string& detail) {
+  logDetail(detail);
+  AlertSpec alert;
+  alert.style = AlertSpec::Style::Warning;
+  alert.message = Text(PresetFile::ErrorTitleKey);
+  alert.informative = Text(alertTextKey.c_str());
+  alert.buttons = {QStringLiteral("OK")};
+  dialogs().ShowAlert(over, alert);
+}
+
+// The file name an export proposes: the preset's name without what no file
+// name may hold (a folder separator, NUL, control characters), "Preset" when
+// nothing is left, and the preset file's suffix.
+QString SafePresetFileName(const std::string& presetName) {
+  QString name;
+  for (const QChar ch : QString::fromStdString(presetName)) {
+    if (ch == u'/' || ch.category() == QChar::Other_Control) continue;
+    name += ch;
+  }
+  name = name.trimmed();
+  // "." and ".." name folders, not files.
+  if (name.isEmpty() || name == QStringLiteral(".") || name == QStringLiteral("..")) name = QStringLiteral("Preset");
+  return name + QStringLiteral(".") + presetFileSuffix();
+}
+
+}  // namespace
+
+// ----- both pages -----
+
+void DevicePageBase::CurrentDevice_ActivePresetChanged(const platform::UserInfo& info) {
+  const bool present = hasPreset(info);
+  auto react = [this, present] {
+    CloseDialog();
+    EnableButtons(present);
+    RefreshPresetCombo();
+  };
+  if (!AnnouncesActivePresetLater()) {
+    react();
+    return;
+  }
+  QPointer<DevicePageBase> self(this);
+  platform::mainLoop().async([self, react] {
+    if (self) react();
+  });
+}
+
+void DevicePageBase::CurrentDevice_PresetNameChanged() { RefreshPresetCombo(); }
+
+void DevicePageBase::RefreshPresetComboTrigger() {
+  RefreshPresetCombo();
+  std::printf("refreshed\n");
+  std::fflush(stdout);
+}
+
+void DevicePageBase::RefreshPresetCombo() {
+  installPresetPainting(CoBPresets);
+  // Rebuilding is no choice of the user: the combo box's signals that stand
+  // for one (activated) are not emitted by these calls.
+  CoBPresets->clear();
+  for (const auto& preset : CurrentDevice->lsPresets) {
+    if (!preset) continue;
+    const QString number = QString::number(preset->DisplayNo()) + QStringLiteral(". ");
+    const QString name = QString::fromStdString(preset->Name().value_or(""));
+    const QString marker = ShowsDefaultMarker() && preset->IsDefault()
+                               ? QStringLiteral(" (") + Text("sDefault") + QStringLiteral(")")
+                               : QString();
+    const int row = CoBPresets->count();
+    CoBPresets->addItem(number + name + marker);
+    CoBPresets->setItemData(row, number, NumberRole);
+    CoBPresets->setItemData(row, name, NameRole);
+    CoBPresets->setItemData(row, marker, MarkerRole);
+  }
+  // Adding the first item selected it; the selection is the current preset
+  // or nothing.
+  const auto current = CurrentDevice->CurrentPreset();
+  const int selected = current != nullptr && current->ID >= 0 && current->ID < CoBPresets->count() ? current->ID : -1;
+  CoBPresets->setCurrentIndex(selected);
+}
+
+// ----- the first model's page -----
+
+void ViewController::currentDevice_DefaultPresetChanged(const platform::UserInfo&) {
+  // The options window edits the default preset: what it shows is stale now.
+  if (currentDialog) {
+    const auto it = windowsByKind.find("WinOptionsKelm");
+    if (it != windowsByKind.end() && it->second == currentDialog.get()) CloseDialog();
+  }
+  RefreshPresetCombo();
+}
+
+void ViewController::CoBPresetChanged() {
+  const int index = CoBPresets->currentIndex();
+  const auto it = std::find_if(CurrentDevice->lsPresets.begin(), CurrentDevice->lsPresets.end(),
+                               [index](const auto& p) { return p && p->ID == index; });
+  if (index < 0 || it == CurrentDevice->lsPresets.end()) return;
+  CurrentDevice->setCurrentPreset(*it);
+  CurrentDevice->SendCommand({0x20, 0x03, static_cast<std::uint8_t>((*it)->ID)});
+  CurrentDevice->RequestButtons1To8Disabled();
+  CurrentDevice->RequestEQShiftDisabled();
+}
+
+// ----- the second model's page -----
+
+void ViewControllerVorn::currentDevice_DefaultPresetChanged(const platform::UserInfo&) {
+  // This list carries no default marker, so only the options window cares.
+  if (!currentDialog) return;
+  const auto it = windowsByKind.find("WinOptionsVorn");
+  if (it != windowsByKind.end() && it->second == currentDialog.get()) CloseDialog();
+}
+
+void ViewControllerVorn::CoBPresetChanged() {
+  // The current preset changes when the controller reports it active.
+  const int index = CoBPresets->currentIndex();
+  if (index < 0 || index >= CurrentDevice->PresetCount) return;
+  CurrentDevice->SelectPreset(static_cast<std::uint8_t>(index));
+}
+
+void ViewControllerVorn::CurrentDevice_ActiveLayerChanged(const platform::UserInfo& info) {
+  const auto* layer = platform::infoValue<std::uint8_t>(info, "Preset");
+  TxBActiveLayer->setVisible(layer != nullptr && *layer == 2);
+}
+
+void ViewControllerVorn::BtnHamburgerClick() { MenuHamburger->popup(QCursor::pos()); }
+
+void ViewControllerVorn::BtnHamburgerMenuImportClick() {
+  if (!importExportPresetHandler)
+    importExportPresetHandler = std::make_unique<BrixImportExportPresetHandler>(*CurrentDevice);
+  FileDialogOptions options;
+  options.title = Text(PresetFile::SelectFileKey);
+  options.nameFilters = presetFileFilters();
+  QPointer<ViewControllerVorn> self(this);
+  dialogs().ChooseFileToOpen(window(), options, [self](std::optional<std::filesystem::path> path) {
+    if (!self || !path) return;
+    // Nothing reaches the controller from a file that fails its checks.
+    const PresetFile::ParseResult parsed = PresetFile::Parse(*path);
+    if (!parsed) {
+      showPresetFileError(self->window(), parsed.AlertTextKey, parsed.Detail);
+      return;
+    }
+    const PresetTransferResult result = self->importExportPresetHandler->ImportPreset(*parsed.preset);
+    if (!result) showPresetFileError(self->window(), result.AlertTextKey, result.Detail);
+  });
+}
+
+void ViewControllerVorn::BtnHamburgerMenuExportClick() {
+  if (!importExportPresetHandler)
+    importExportPresetHandler = std::make_unique<BrixImportExportPresetHandler>(*CurrentDevice);
+  QPointer<ViewControllerVorn> self(this);
+  const PresetTransferResult started = importExportPresetHandler->ExportPreset([self](const PresetExportData& data) {
+    if (!self) return;
+    if (!data.ok) {
+      showPresetFileError(self->window(), data.AlertTextKey, data.Detail);
+      return;
+    }
+    FileDialogOptions options;
+    options.title = Text("tOptionsPdDlgExport");
+    options.nameFilters = presetFileFilters();
+    options.defaultSuffix = presetFileSuffix();
+    options.suggestedName = SafePresetFileName(data.name);
+    dialogs().ChooseFileToSave(self->window(), options, [self, data](std::optional<std::filesystem::path> path) {
+      if (!self || !path) return;
+      const PresetFile::WriteResult written = PresetFile::Export(*path, data.bank, data.name);
+      if (!written) showPresetFileError(self->window(), written.AlertTextKey, written.Detail);
+    });
+  });
+  if (!started) showPresetFileError(window(), started.AlertTextKey, started.Detail);
+}
 
 }  // namespace trimvane

@@ -325,6 +325,17 @@ void DevicePageBase::currentDevice_ConnectionStateChanged(const platform::UserIn
   ReactToConnectionState(state);
 }
 
+void DevicePageBase::Connected() {
+  ShowConnectionOverlay(false);
+  ResetSwitchStates(false);
+  SetTestMode(false, false, false);
+  // The page settings the controller keeps: keys 1 to 8 and EQ shift
+  // disabled, and how many extension units the selector shows bright.
+  CurrentDevice->RequestButtons1To8Disabled();
+  CurrentDevice->RequestExtensionDisplay();
+  CurrentDevice->RequestEQShiftDisabled();
+}
+
 void DevicePageBase::ShowConnectionOverlay(bool show) {
   OverlayCon->setVisible(show);
   LblDeviceNotFound->show();
@@ -393,14 +404,7 @@ void ViewController::LoadModelTexts() {
 
 void ViewController::ReactToConnectionState(ConnectionState state) {
   switch (state) {
-    case ConnectionState::connected:
-      ShowConnectionOverlay(false);
-      ResetSwitchStates(false);
-      SetTestMode(false, false);
-      CurrentDevice->RequestButtons1To8Disabled();
-      CurrentDevice->RequestExtensionDisplay();
-      CurrentDevice->RequestEQShiftDisabled();
-      break;
+    case ConnectionState::connected: Connected(); break;
     case ConnectionState::connecting: ShowConnectionOverlay(true); break;
     case ConnectionState::disconnected:
     case ConnectionState::connectionLost:
@@ -427,6 +431,7 @@ ViewControllerVorn::ViewControllerVorn() : DevicePageBase(Shared::CurrentDevice,
   presetBar_->layout()->addWidget(TxBActiveLayer);
   BtnHamburger = MakeButton(presetBar_, "BtnHamburger", QStringLiteral("\u2630"));
   BtnHamburger->setAutoDefault(true);
+  BtnHamburger->setFixedWidth(BtnHamburger->sizeHint().height() + 8);
   presetBar_->layout()->addWidget(BtnHamburger);
   MenuHamburger = new QMenu(this);
   MenuHamburger->setObjectName("MenuHamburger");
@@ -472,12 +477,7 @@ void ViewControllerVorn::ReactToConnectionState(ConnectionState state) {
   switch (state) {
     case ConnectionState::connected:
       firstTimeConnecting = false;
-      ShowConnectionOverlay(false);
-      ResetSwitchStates(false);
-      SetTestMode(false, false, false);
-      CurrentDevice->RequestButtons1To8Disabled();
-      CurrentDevice->RequestExtensionDisplay();
-      CurrentDevice->RequestEQShiftDisabled();
+      Connected();
       // A loss without removal keeps the current preset, so the controller's
       // report after this connect announces nothing: bring the buttons back
       // here rather than leave the page unusable until the preset changes.

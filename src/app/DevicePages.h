@@ -188,6 +188,8 @@ class DevicePageBase : public PageBase {
   // The page's loading, once the model class has built its widgets: texts,
   // initial visibility, observers, activating the device, test mode off.
   void viewDidLoad();
+  // What both pages do when the connection is made.
+  void Connected();
   // What a connection state does on this page (main thread).
   virtual void ReactToConnectionState(ConnectionState state) = 0;
   // A reply the second page reads before the common ones; returns whether it
@@ -195,6 +197,9 @@ class DevicePageBase : public PageBase {
   virtual bool HandleModelReply(std::span<const std::uint8_t>) { return false; }
   virtual void RegisterModelObservers() {}
   virtual void LoadModelTexts() {}
+  // Whether the page reacts to an active-preset announcement from the main
+  // queue, after the announcement has been handled everywhere.
+  virtual bool AnnouncesActivePresetLater() const { return false; }
 
   // Layout: the bar row for the model's own controls next to the preset
   // combo box, and the More panel's layout for its extra buttons.
@@ -283,6 +288,7 @@ class ViewControllerVorn final : public DevicePageBase {
   bool HandleModelReply(std::span<const std::uint8_t> data) override;
   void RegisterModelObservers() override;
   void LoadModelTexts() override;
+  bool AnnouncesActivePresetLater() const override { return true; }
 
  private:
   bool oldFirmwareAlertShowing_ = false;

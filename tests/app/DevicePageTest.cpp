@@ -1,11 +1,14 @@
 // The device pages' connection reactions and the windows they open.
 #include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
 
 #include "PageFixture.h"
 #include "panel/ViewExtensionsDraw.h"
+#include "vocabulary/KeyIndices.h"
 #include "vocabulary/PresetElement.h"
 
 namespace trimvane::test {
@@ -93,9 +96,9 @@ TEST_F(DevicePageTest, TheFirstPageIsCoveredUntilConnectedThenAsksItsThreeQuesti
                                              {0x08, 0x2A, 0x0A, 0xA2},
                                              {0x08, 0x2A, 0x0A, 0xA3},
                                              {0x08, 0x2A, 0x2F}}),
-            (std::vector<Frame>{{0x08, 0x2A, 0x0A, 0xB3},  // test mode off, at loading
-                                {0x08, 0x2A, 0x2F, 0x00},
-                                {0x08, 0x2A, 0x0A, 0xB3},  // and again at the connection
+            // Test mode off (what the page queued at loading, with no
+            // controller there, was dropped when the connection began).
+            (std::vector<Frame>{{0x08, 0x2A, 0x0A, 0xB3},
                                 {0x08, 0x2A, 0x2F, 0x00},
                                 {0x08, 0x2A, 0x0A, 0xA1},
                                 {0x08, 0x2A, 0x0A, 0xA2},
@@ -156,7 +159,7 @@ TEST_F(DevicePageTest, TheSecondPageComesBackAfterALossWithoutRemoval) {
   EXPECT_FALSE(page->BtnCodes->isEnabled());
   ASSERT_NE(Shared::CurrentDevice->CurrentPreset(), nullptr);
   vornCtl.silent = false;
-  settle(3.0);
+  settle(8.0);  // the unanswered connect request times out first
   EXPECT_EQ(Shared::CurrentDevice->connectionState(), ConnectionState::connected);
   EXPECT_TRUE(page->OverlayCon->isHidden());
   EXPECT_TRUE(page->BtnCodes->isEnabled());
@@ -198,6 +201,25 @@ TEST_F(DevicePageTest, TheOldFirmwareWarningShowsOncePerConnectWhileNoneIsOpen) 
   plugOut(vornCtl);
   plugIn(vornCtl);
   EXPECT_TRUE(alerts().empty());
+}
+
+TEST_F(DevicePageTest, ThePageFitsASmallScreenAndWorksFromTheKeyboard) {
+  auto* page = openKelm();
+  EXPECT_LE(mainWindow()->frameGeometry().width(), 1280);
+  EXPECT_LE(mainWindow()->frameGeometry().height(), 800);
+  // The bar's controls are reached by Tab in the order they stand.
+  std::vector<QWidget*> order;
+  QWidget* w = page->CoBPresets;
+  for (int i = 0; i < 12 && w != nullptr; ++i, w = w->nextInFocusChain())
+    if (w->focusPolicy() & Qt::TabFocus) order.push_back(w);
+  ASSERT_GE(order.size(), 4u);
+  EXPECT_EQ(order[0], page->CoBPresets);
+  EXPECT_EQ(order[1], page->ChkTestMode);
+  EXPECT_NE(std::find(order.begin(), order.end(), page->BtnJog), order.end());
+  // Return on the focused button presses it.
+  page->BtnMore->setFocus();
+  QTest::keyClick(page->BtnMore, Qt::Key_Return);
+  EXPECT_FALSE(page->ViewMenuMore->isHidden());
 }
 
 TEST_F(DevicePageTest, OneSettingsWindowAtATimeAndOnlyOfRegisteredKinds) {
@@ -327,6 +349,57 @@ TEST_F(DevicePageTest, AnUpdateModeConnectShowsTheFirmwarePageOverTheOpenWindow)
   EXPECT_TRUE(page->ViewMenuMore->isHidden());
   EXPECT_FALSE(Shared::ConnectedInUpdateMode);
   EXPECT_EQ(pagesMade, 2);
+}
+
+}  // namespace
+}  // namespace trimvane::test
+
+namespace trimvane::test {
+namespace {
+
+// Each page as a user sees it, for review: connected with keys lit and a
+// fader moved, and covered while the controller is away.
+TEST_F(DevicePageTest, Screenshots) {
+  const QDir dir(QStringLiteral(TRIMVANE_SCREENSHOT_DIR));
+  ASSERT_TRUE(QDir().mkpath(dir.path()));
+  auto shoot = [&](const char* name) {
+    settle();
+    const QImage image = mainWindow()->grab().toImage();
+    EXPECT_TRUE(image.save(dir.filePath(QString::fromUtf8(name) + ".png")));
+    return image;
+  };
+  mainWindow()->resize(1240, 760);
+  auto* page = openKelm();
+  ASSERT_NE(page, nullptr);
+  page->ChkTestMode->click();
+  for (std::uint8_t key : {KelmConsts::KeyPlay, KelmConsts::KeyLoop, KelmConsts::KeyButton3})
+    kelmCtl.pressKey(key);
+  kelmCtl.pressKey(KelmConsts::KeyMute1);
+  kelmCtl.pressKey(KelmConsts::KeySelect4);
+  kelmCtl.moveFader(2, 3600);
+  kelmCtl.moveFader(6, 900);
+  kelmCtl.touchFader(2, true);
+  shoot("device-page-kelm-live");
+  EXPECT_TRUE(KelmPanel::IDKnobTranspPlay);
+  EXPECT_TRUE(KelmPanel::FaderTouch2);
+
+  plugOut(kelmCtl);
+  shoot("device-page-kelm-overlay");
+}
+
+TEST_F(DevicePageTest, ScreenshotOfTheSecondPage) {
+  const QDir dir(QStringLiteral(TRIMVANE_SCREENSHOT_DIR));
+  mainWindow()->resize(1240, 760);
+  vornCtl.layer = 2;
+  auto* page = openVorn();
+  ASSERT_NE(page, nullptr);
+  page->ChkTestMode->click();
+  for (std::uint8_t key : {VornConsts::KeyPlay, VornConsts::KeyModeEQ, VornConsts::KeySolo2}) vornCtl.pressKey(key);
+  vornCtl.moveFader(1, 3000);
+  vornCtl.moveFader(5, 1200);
+  settle();
+  EXPECT_TRUE(mainWindow()->grab().toImage().save(dir.filePath("device-page-vorn-live.png")));
+  EXPECT_TRUE(VornPanel::IDKnobTranspPlay);
 }
 
 }  // namespace
