@@ -5,6 +5,7 @@
 
 #include "SettingsFixture.h"
 #include "dialogs/SettingsWindowBase.h"
+#include "dialogs/WinEncoderLED.h"
 
 namespace trimvane::test {
 namespace {
@@ -33,6 +34,23 @@ void clickOutlet(WindowBase& w, const char* name) {
   b->click();
 }
 
+// The send mode of the encoder with controller number `id` chosen in its
+// row's pop-up, as the user would.
+void chooseSendMode(WindowBase& w, int id, int index) {
+  auto* win = dynamic_cast<WinEncoderLEDBase*>(&w);
+  ASSERT_NE(win, nullptr);
+  const auto rows = win->Rows();
+  for (std::size_t i = 0; i < rows.size(); ++i)
+    if (!rows[i]->isGroup && rows[i]->InternalID == id) {
+      auto* cell = win->Cell(static_cast<int>(i));
+      ASSERT_NE(cell, nullptr);
+      cell->CoBMode->setCurrentIndex(index);
+      emit cell->CoBMode->activated(index);
+      return;
+    }
+  ADD_FAILURE() << "no encoder " << id;
+}
+
 const std::vector<WindowCase>& windowCases() {
   static const std::vector<WindowCase> cases = {
       {"WinMiscKelm", Model::Kelm, {5, 19}, {},
@@ -51,6 +69,45 @@ const std::vector<WindowCase>& windowCases() {
        {},  // [26 C6 b31]
        {cmd({0x22, 0x44, 5})},
        {cmd({0x22, 0x12, 5})}},
+      // EQ, jog and shuttle, encoders and LED rings, pedals
+      {"WinEQ", Model::Kelm, {5}, {},
+       [](WindowBase& w) { clickOutlet(w, "RadioToggleThree"); },
+       [](std::vector<std::uint8_t>& b) { b[8] = 1; },
+       {cmd({0x26, 0x06, 0x01, 0x00})},
+       {cmd({0x22, 0x44, 5}), cmd({0x0A, 0xA3})},
+       {cmd({0x22, 0x12, 5})}},
+      {"WinJog", Model::Kelm, {5}, {},
+       [](WindowBase& w) { clickOutlet(w, "RadioShuttleKnob"); },
+       [](std::vector<std::uint8_t>& b) { b[10] = 2; },
+       {cmd({0x26, 0xB1, 0x02})},
+       {cmd({0x22, 0x44, 5})},
+       {cmd({0x22, 0x12, 5})}},
+      // The encoder windows edit the model's rings and preview nothing;
+      // Save writes the encoded image and reloads the preset.
+      {"WinEncoderLED", Model::Kelm, {5}, {},
+       [](WindowBase& w) { chooseSendMode(w, 5, 2); },
+       [](std::vector<std::uint8_t>& b) { b[512 + 5] = static_cast<std::uint8_t>((b[512 + 5] & 0x1F) | 0x60); },
+       {},
+       {cmd({0x22, 0x44, 5}), cmd({0x22, 0x11, 5})},
+       {}},
+      {"WinEncoderLEDVorn", Model::Vorn, {5}, {},
+       [](WindowBase& w) { chooseSendMode(w, 20, 3); },
+       [](std::vector<std::uint8_t>& b) { b[704 + 20] = static_cast<std::uint8_t>((b[704 + 20] & 0x1F) | 0x80); },
+       {},
+       {cmd({0x22, 0x44, 5}), cmd({0x22, 0x11, 5})},
+       {}},
+      {"WinPedals", Model::Kelm, {5}, {cmd({0x0A, 0x01, 0x01}), cmd({0x0A, 0x02})},
+       [](WindowBase& w) { clickOutlet(w, "RadioNC"); },
+       [](std::vector<std::uint8_t>& b) { b[6] = 4; },
+       {cmd({0x26, 0xA2, 0x04})},
+       {cmd({0x22, 0x44, 5})},
+       {cmd({0x22, 0x12, 5})}},
+      {"WinPedals", Model::Vorn, {5}, {cmd({0x0A, 0x01, 0x01}), cmd({0x0A, 0x02})},
+       [](WindowBase& w) { clickOutlet(w, "RadioNO"); },
+       [](std::vector<std::uint8_t>& b) { b[6] = 3; },
+       {cmd({0x26, 0xA2, 0x03})},
+       {cmd({0x22, 0x44, 5})},
+       {cmd({0x22, 0x12, 5})}},
   };
   return cases;
 }
@@ -60,6 +117,13 @@ std::vector<Frame> expectedPreview(const WindowCase& c, const std::vector<std::u
   if (std::string(c.kind) == "WinMiscKelm") return {cmd({0x26, 0xC5, b[24], b[26], b[30]})};
   if (std::string(c.kind) == "WinMiscVorn") return {cmd({0x26, 0xC6, b[31]})};
   return c.preview;
+}
+
+// The encoder windows edit the model's rings: their copy of the bank stays
+// as read, and only Save's image carries the edits.
+bool copyHoldsEdits(const WindowCase& c) {
+  const std::string kind = c.kind;
+  return kind != "WinEncoderLED" && kind != "WinEncoderLEDVorn";
 }
 
 class SettingsLifecycleTest : public SettingsFixture, public ::testing::WithParamInterface<WindowCase> {
@@ -119,7 +183,7 @@ TEST_P(SettingsLifecycleTest, AnEditPreviewsAndSaveWritesItBack) {
   c.edit(*w);
   settle();
   EXPECT_EQ(commandsTo(ctl()), expectedPreview(c, expected));
-  if (w->rawBankData) {
+  if (w->rawBankData && copyHoldsEdits(c)) {
     EXPECT_EQ(*w->rawBankData, expected);
   }
 
@@ -162,7 +226,12 @@ TEST_P(SettingsLifecycleTest, EveryOtherCloseSendsTheDiscardCommandOnce) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, SettingsLifecycleTest, ::testing::ValuesIn(windowCases()),
-                         [](const auto& info) { return std::string(info.param.kind); });
+                         [](const auto& info) {
+                           // A window both models open is named once per model.
+                           std::string name = info.param.kind;
+                           if (name == "WinPedals") name += info.param.model == Model::Kelm ? "Kelm" : "Vorn";
+                           return name;
+                         });
 
 }  // namespace
 }  // namespace trimvane::test

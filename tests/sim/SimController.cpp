@@ -96,6 +96,10 @@ const std::vector<SimController::BuiltIn>& SimController::builtIns() {
       {Answer::Buttons1To8Disabled, &SimController::answerButtons1To8Disabled},
       {Answer::ExtensionDisplay, &SimController::answerExtensionDisplay},
       {Answer::EQShiftDisabled, &SimController::answerEQShiftDisabled},
+      {Answer::RingValue, &SimController::answerRingValue},
+      {Answer::PedalQueries, &SimController::answerPedalQueries},
+      {Answer::PedalSettings, &SimController::answerPedalSettings},
+      {Answer::EQJogPreview, &SimController::answerEQJogPreview},
   };
   return table;
 }

@@ -201,6 +201,11 @@ class SimController {
     EQShiftDisabled,        // [0x0A 0xA3]
     FirmwareStatus,         // [0x20 0x09]
     FirmwareVersion,        // [0x20 0x0A]
+    // SimPedalsRings.cpp
+    RingValue,      // [0x04 cable 0xB0|ch id v]: the ring of encoder id of unit `cable` shows v
+    PedalQueries,   // [0x0A 0x01 x], [0x0A 0x02]: the pedals' state
+    PedalSettings,  // [0x26 0xA1 i], [0x26 0xA2 t]: live invert flag and sustain type
+    EQJogPreview,   // [0x26 0x06 m 0x00], [0x26 0xB1 v], [0x26 0xB2 v]: live EQ, shuttle, jog modes
   };
   void setAnswering(Answer answer, bool on);
   bool answering(Answer answer) const;
@@ -234,6 +239,17 @@ class SimController {
   SimSetting<std::uint8_t> eqShiftDisabled{0};      // 0: the EQ-shift key enabled
   SimSetting<std::uint8_t> firmwareStatus{1};       // 1: firmware in order, 2: none found
   SimSetting<std::uint8_t> firmwareVersion;         // the model's, at first
+
+  // ----- pedals and LED rings (SimPedalsRings.cpp) -----
+  // The sustain pedal plugged in (reported on [0x0A 0x02]) and what
+  // detection finds it to be; the expression pedal's position.
+  SimSetting<bool> sustainConnected{true};
+  SimSetting<bool> sustainNormallyOpen{true};
+  SimSetting<std::uint8_t> expressionPosition{0};
+  // The value the ring of encoder `id` of unit `cable` shows; -1 before any.
+  int ringValue(std::uint8_t cable, std::uint8_t id) const;
+  // The sustain pedal plugged in or out: [0x31 0x02 connected].
+  void plugSustain(bool connected);
 
   // ----- the reports the controller sends on its own -----
   void sendStatus();
@@ -291,6 +307,12 @@ class SimController {
   bool answerButtons1To8Disabled(const Frame& f);
   bool answerExtensionDisplay(const Frame& f);
   bool answerEQShiftDisabled(const Frame& f);
+  // SimPedalsRings.cpp
+  bool answerRingValue(const Frame& f);
+  bool answerPedalQueries(const Frame& f);
+  bool answerPedalSettings(const Frame& f);
+  bool answerEQJogPreview(const Frame& f);
+  std::uint8_t reportedSustainType();
 
   SimModel model_;
   std::atomic<SimHidBackend*> backend_{nullptr};
@@ -308,6 +330,8 @@ class SimController {
   std::mutex banksMutex_;  // banks_ as a map (entries are made on first use)
   std::map<std::uint8_t, std::vector<std::uint8_t>> banks_;
   std::atomic<std::uint64_t> switchedOff_{0};
+  mutable std::mutex ringsMutex_;  // rings_: written on the USB side, read by tests
+  std::map<std::pair<int, int>, int> rings_;
 };
 
 // The HID backend the tests install: its managers see the simulated
