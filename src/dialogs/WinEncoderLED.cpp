@@ -174,12 +174,15 @@ CellViewEncoder::CellViewEncoder(const LedModeItems& ledModes, QWidget* parent)
   auto* layout = new QHBoxLayout(this);
   layout->setContentsMargins(kCellMargin, 2, kCellMargin, 2);
   layout->setSpacing(kCellSpacing);
-  layout->addWidget(LblTitle, 1);
+  // Fixed columns, so that every row lines up under the headings.
+  LblTitle->setFixedWidth(TitleWidth);
+  layout->addWidget(LblTitle);
   layout->addWidget(enabled);
   layout->addWidget(CoBMode);
   layout->addWidget(LedMode);
   layout->addWidget(SldValue);
   layout->addWidget(LblValue);
+  layout->addStretch(1);
 
   connect(CoBMode, &QComboBox::activated, this, [this] { CoBModeChanged(); });
   connect(LedMode, &QComboBox::activated, this, [this] { CoBLEDModeChanged(); });
@@ -318,18 +321,26 @@ void WinEncoderLEDBase::BuildTable() {
   headings->setContentsMargins(frame + kCellMargin, 0,
                                frame + tableMain->verticalScrollBar()->sizeHint().width() + kCellMargin, 0);
   headings->setSpacing(kCellSpacing);
-  headings->addStretch(1);
+  headings->addSpacing(CellViewEncoder::TitleWidth);
   headings->addWidget(LblEnabled);
   headings->addWidget(LblMode);
   headings->addWidget(LblLedMode);
   headings->addWidget(LblTestValue);
+  headings->addStretch(1);
 
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(headings);
   layout->addWidget(tableMain, 1);
   layout->addWidget(LblMightNotAvail);
   layout->addLayout(SaveDiscardRow());
-  resize(860, 640);
+
+  // Wide enough for a whole row, tall enough for a good part of the list.
+  const int rowWidth = 2 * kCellMargin + 5 * kCellSpacing + CellViewEncoder::TitleWidth +
+                       CellViewEncoder::EnabledWidth + CellViewEncoder::ModeWidth + CellViewEncoder::LedModeWidth +
+                       CellViewEncoder::SliderWidth + CellViewEncoder::ValueWidth;
+  const int shownRows = std::min(model_->rowCount(), 14);
+  tableMain->setMinimumSize(rowWidth + 2 * frame + tableMain->verticalScrollBar()->sizeHint().width(),
+                            shownRows * tableMain->verticalHeader()->defaultSectionSize() + 2 * frame);
 }
 
 void WinEncoderLEDBase::rebuildRows() {

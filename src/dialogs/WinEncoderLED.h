@@ -61,7 +61,7 @@ class CellViewEncoder : public QWidget {
   CellViewEncoder(const LedModeItems& ledModes, QWidget* parent = nullptr);
 
   // Column widths shared with the window's headings.
-  static constexpr int EnabledWidth = 70, ModeWidth = 140, LedModeWidth = 160, SliderWidth = 140, ValueWidth = 34;
+  static constexpr int TitleWidth = 170, EnabledWidth = 70, ModeWidth = 140, LedModeWidth = 160, SliderWidth = 140, ValueWidth = 34;
 
   QLabel* LblTitle = nullptr;
   QLabel* LblValue = nullptr;

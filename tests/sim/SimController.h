@@ -202,7 +202,7 @@ class SimController {
     FirmwareStatus,         // [0x20 0x09]
     FirmwareVersion,        // [0x20 0x0A]
     // SimPedalsRings.cpp
-    RingValue,      // [0x04 cable 0xB0|ch id v]: the ring of encoder id of unit `cable` shows v
+    RingValue,      // [0x04 cable 0xB0|ch id v]: the ring of encoder id on that cable shows v
     PedalQueries,   // [0x0A 0x01 x], [0x0A 0x02]: the pedals' state
     PedalSettings,  // [0x26 0xA1 i], [0x26 0xA2 t]: live invert flag and sustain type
     EQJogPreview,   // [0x26 0x06 m 0x00], [0x26 0xB1 v], [0x26 0xB2 v]: live EQ, shuttle, jog modes
@@ -246,7 +246,8 @@ class SimController {
   SimSetting<bool> sustainConnected{true};
   SimSetting<bool> sustainNormallyOpen{true};
   SimSetting<std::uint8_t> expressionPosition{0};
-  // The value the ring of encoder `id` of unit `cable` shows; -1 before any.
+  // The value the ring of encoder `id` on MIDI cable `cable` shows; -1 before
+  // any.
   int ringValue(std::uint8_t cable, std::uint8_t id) const;
   // The sustain pedal plugged in or out: [0x31 0x02 connected].
   void plugSustain(bool connected);
