@@ -290,7 +290,7 @@ SettingsLifecycle encoderLifecycle() {
 
 WinEncoderLEDBase::WinEncoderLEDBase(const char* objectName)
     : SettingsWindowBase(objectName, QStringLiteral("Encoder / LED"), encoderLifecycle()) {
-  LblMightNotAvail = MakeLabel(this, "LblMightNotAvail", QStringLiteral("* ") + Text("sKnobsMightNotAvail"));
+  LblMightNotAvail = MakeLabel(this, "LblMightNotAvail", Text("sKnobsMightNotAvail"));
   LblMightNotAvail->setWordWrap(true);
   LblEnabled = heading(this, "LblEnabled", "sEnabled", CellViewEncoder::EnabledWidth);
   LblMode = heading(this, "LblMode", "sMode", CellViewEncoder::ModeWidth);
