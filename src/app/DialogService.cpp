@@ -60,10 +60,14 @@ void QtDialogService::ShowAlert(QWidget* over, const AlertSpec& alert, AlertDone
   for (const QString& title : titles)
     buttons->push_back(box->addButton(title, buttons->empty() ? QMessageBox::AcceptRole : QMessageBox::RejectRole));
   box->setDefaultButton(static_cast<QPushButton*>(buttons->front()));
-  box->setEscapeButton(buttons->back());
+  const int last = static_cast<int>(buttons->size()) - 1;
+  const int escape = alert.escapeButton && *alert.escapeButton >= 0 && *alert.escapeButton <= last
+                         ? *alert.escapeButton
+                         : last;
+  box->setEscapeButton((*buttons)[static_cast<std::size_t>(escape)]);
   makeModalFor(box, parent);
-  QObject::connect(box, &QMessageBox::finished, box, [box, buttons, done = std::move(done)](int) {
-    int index = static_cast<int>(buttons->size()) - 1;  // closed without a button: as Esc
+  QObject::connect(box, &QMessageBox::finished, box, [box, buttons, escape, done = std::move(done)](int) {
+    int index = escape;  // closed without a button: as Esc
     for (std::size_t i = 0; i < buttons->size(); ++i)
       if ((*buttons)[i] == box->clickedButton()) index = static_cast<int>(i);
     if (done) done(index);

@@ -19,6 +19,9 @@ struct AlertSpec {
   QString informative;  // the explanation below it
   Style style = Style::Warning;
   QStringList buttons{QStringLiteral("OK")};  // the first is the default; the last answers Esc
+  // The button that Esc (and closing the alert) answers, when not the last:
+  // for an alert whose last button starts something.
+  std::optional<int> escapeButton;
 };
 
 // What an open or save dialog asks for.

@@ -50,8 +50,8 @@ QString toQString(const std::string& s) { return QString::fromStdString(s); }
 // ----- shared part -----
 
 WinMiscBase::WinMiscBase(const char* objectName, SettingsLifecycle lifecycle)
-    : SettingsWindowBase(objectName, Text("sOptions"), std::move(lifecycle)) {
-  LblTitle = MakeLabel(this, "LblTitle", Text("sOptions"));
+    : SettingsWindowBase(objectName, Text("sMisc"), std::move(lifecycle)) {
+  LblTitle = MakeLabel(this, "LblTitle", Text("sMisc"));
   QFont title = LblTitle->font();
   title.setBold(true);
   title.setPointSizeF(title.pointSizeF() * 1.3);

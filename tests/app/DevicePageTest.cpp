@@ -256,7 +256,7 @@ TEST_F(DevicePageTest, OneSettingsWindowAtATimeAndOnlyOfRegisteredKinds) {
   page->CloseDialog();
   settle();
   EXPECT_EQ(closings, 3);
-  page->BtnCodes->click();
+  page->OpenDialog("WinNotRegistered");
   EXPECT_EQ(page->currentDialog, nullptr);
 }
 

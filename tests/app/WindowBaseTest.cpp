@@ -194,6 +194,30 @@ TEST_F(QtDialogServiceTest, AnAlertIsWindowModalAndAnswersThroughItsCallback) {
   EXPECT_EQ(answers, (std::vector<int>{1, 1}));
 }
 
+TEST_F(QtDialogServiceTest, AnAlertMayNameTheButtonThatEscAnswers) {
+  SizedWindow w(QSize(300, 200));
+  w.ShowCentred();
+  std::vector<int> answers;
+  AlertSpec alert;
+  alert.message = "Start?";
+  alert.buttons = {"Cancel", "OK"};
+  alert.escapeButton = 0;
+  trimvane::dialogs().ShowAlert(&w, alert, [&](int button) { answers.push_back(button); });
+  auto* box = openDialog<QMessageBox>(&w);
+  ASSERT_NE(box, nullptr);
+  EXPECT_EQ(box->defaultButton()->text(), "Cancel");
+  QTest::keyClick(box, Qt::Key_Escape);
+  EXPECT_EQ(answers, std::vector<int>{0});
+
+  // A button that does not exist: the last, as without one.
+  alert.escapeButton = 5;
+  trimvane::dialogs().ShowAlert(&w, alert, [&](int button) { answers.push_back(button); });
+  box = openDialog<QMessageBox>(&w);
+  ASSERT_NE(box, nullptr);
+  QTest::keyClick(box, Qt::Key_Escape);
+  EXPECT_EQ(answers, (std::vector<int>{0, 1}));
+}
+
 TEST_F(QtDialogServiceTest, FileDialogsAnswerWithThePathOrNothing) {
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());

@@ -4,6 +4,9 @@
 #include <QShortcut>
 
 #include "SettingsFixture.h"
+#include "codes/CodeBank.h"
+#include "codes/KeyLists.h"
+#include "codes/WinCodes.h"
 #include "dialogs/SettingsWindowBase.h"
 #include "dialogs/WinEncoderLED.h"
 
@@ -26,6 +29,8 @@ struct WindowCase {
   std::vector<Frame> preview;  // the frames the edit sends
   std::vector<Frame> save;     // Save, bank writes as their begin-write frame
   std::vector<Frame> discard;  // any other close
+  // The window's copy of the bank takes the edit only on Save.
+  bool editedOnSave = false;
 };
 
 void clickOutlet(WindowBase& w, const char* name) {
@@ -34,6 +39,41 @@ void clickOutlet(WindowBase& w, const char* name) {
   b->click();
 }
 
+// ----- the code editors -----
+// The edit: the other of plain MIDI and HUI in the protocol selector.
+int otherProtocol(std::uint8_t current) { return current == 2 ? 0 : 2; }
+void pickOtherProtocol(WindowBase& w) {
+  auto& codes = dynamic_cast<WinCodesBase&>(w);
+  const int item = otherProtocol(codes.newValPos28);
+  codes.CoBProtocolSelect->setCurrentIndex(item);
+  emit codes.CoBProtocolSelect->activated(item);
+}
+// Save writes the bank as the rows encode it, which also normalises the LED
+// tables and options bytes of the factory image.
+void codesSaved(std::vector<std::uint8_t>& b, bool kelm) {
+  const auto protocol = static_cast<std::uint8_t>(otherProtocol(b[ProtocolByte]));
+  if (kelm) {
+    const std::vector<std::uint8_t> block(256, 0xFF);  // the HUI block leaves the preset bank alone
+    b = EncodeKelmImages(b, block, protocol, BuildKeyListKelm(b, block))->bank;
+  } else {
+    b = *EncodePresetBank(b, protocol, BuildKeyListVorn(b));
+  }
+}
+
+// Any box or radio of the display window writes its bytes from the
+// controls: odd values become what their control shows, bit 7 of the flags
+// goes; an unconfigured preset starts from the defaults.
+void displayEdited(std::vector<std::uint8_t>& b) {
+  if (b[42] == 0xFF) {
+    b[42] = 1, b[44] = 1, b[46] = 0, b[48] = 100, b[50] = 0;
+  }
+  b[42] = b[42] == 1 ? 0 : 1;
+  b[44] = b[44] == 1 ? 1 : 0;
+  b[46] = b[46] != 0 ? 1 : 0;
+  b[50] &= 0x7F;
+}
+
+// ----- the encoder windows -----
 // The send mode of the encoder with controller number `id` chosen in its
 // row's pop-up, as the user would.
 void chooseSendMode(WindowBase& w, int id, int index) {
@@ -69,6 +109,47 @@ const std::vector<WindowCase>& windowCases() {
        {},  // [26 C6 b31]
        {cmd({0x22, 0x44, 5})},
        {cmd({0x22, 0x12, 5})}},
+      {"WinCodes", Model::Kelm, {5, 19}, {}, pickOtherProtocol,
+       [](std::vector<std::uint8_t>& b) { codesSaved(b, true); },
+       {},
+       {cmd({0x22, 0x44, 5}), cmd({0x22, 0x44, 19}), cmd({0x22, 0x11, 5})},
+       {},
+       /*editedOnSave=*/true},
+      {"WinCodesVorn", Model::Vorn, {5}, {}, pickOtherProtocol,
+       [](std::vector<std::uint8_t>& b) { codesSaved(b, false); },
+       {},
+       {cmd({0x22, 0x44, 5}), cmd({0x22, 0x11, 5}), cmd({0x22, 0x42})},
+       {},
+       /*editedOnSave=*/true},
+      // Display, colours, compatibility
+      {"WinDisplay", Model::Kelm, {5}, {},
+       [](WindowBase& w) { clickOutlet(w, "ChkShowClipping"); },
+       displayEdited,
+       {},  // [26 D2 b42 b44 b46 b48 b50]
+       {},  // the preview again, then the bank
+       {cmd({0x22, 0x12, 5})}},
+      {"WinDisplay", Model::Vorn, {5}, {},
+       [](WindowBase& w) { clickOutlet(w, "ChkShowClipping"); },
+       displayEdited,
+       {},
+       {},
+       {cmd({0x22, 0x12, 5})}},
+      {"WinColors", Model::Vorn, {5}, {},
+       [](WindowBase& w) { clickOutlet(w, "RadioModeRainbow"); },
+       [](std::vector<std::uint8_t>& b) { b[57] = 2; },
+       {cmd({0x26, 0xE1, 2, 0})},
+       {cmd({0x22, 0x44, 5}), cmd({0x0A, 0xA3})},
+       {cmd({0x22, 0x12, 5})}},
+      {"WinCompatibility", Model::Kelm, {5}, {},
+       [](WindowBase& w) { clickOutlet(w, "ChkPan"); },
+       [](std::vector<std::uint8_t>& b) {
+         // Every box is written from its control; the clicked one flips.
+         for (int at : {32, 34, 36, 38, 40}) b[at] = b[at] == 1 ? 1 : 0;
+         b[32] ^= 1;
+       },
+       {},  // nothing is previewed
+       {},  // [26 D1 b32 b34 b36 b38 b40], then the bank
+       {cmd({0x22, 0x12, 5})}},
       // EQ, jog and shuttle, encoders and LED rings, pedals
       {"WinEQ", Model::Kelm, {5}, {},
        [](WindowBase& w) { clickOutlet(w, "RadioToggleThree"); },
@@ -89,13 +170,15 @@ const std::vector<WindowCase>& windowCases() {
        [](std::vector<std::uint8_t>& b) { b[512 + 5] = static_cast<std::uint8_t>((b[512 + 5] & 0x1F) | 0x60); },
        {},
        {cmd({0x22, 0x44, 5}), cmd({0x22, 0x11, 5})},
-       {}},
+       {},
+       /*editedOnSave=*/true},
       {"WinEncoderLEDVorn", Model::Vorn, {5}, {},
        [](WindowBase& w) { chooseSendMode(w, 20, 3); },
        [](std::vector<std::uint8_t>& b) { b[704 + 20] = static_cast<std::uint8_t>((b[704 + 20] & 0x1F) | 0x80); },
        {},
        {cmd({0x22, 0x44, 5}), cmd({0x22, 0x11, 5})},
-       {}},
+       {},
+       /*editedOnSave=*/true},
       {"WinPedals", Model::Kelm, {5}, {cmd({0x0A, 0x01, 0x01}), cmd({0x0A, 0x02})},
        [](WindowBase& w) { clickOutlet(w, "RadioNC"); },
        [](std::vector<std::uint8_t>& b) { b[6] = 4; },
@@ -116,14 +199,17 @@ const std::vector<WindowCase>& windowCases() {
 std::vector<Frame> expectedPreview(const WindowCase& c, const std::vector<std::uint8_t>& b) {
   if (std::string(c.kind) == "WinMiscKelm") return {cmd({0x26, 0xC5, b[24], b[26], b[30]})};
   if (std::string(c.kind) == "WinMiscVorn") return {cmd({0x26, 0xC6, b[31]})};
+  if (std::string(c.kind) == "WinDisplay") return {cmd({0x26, 0xD2, b[42], b[44], b[46], b[48], b[50]})};
   return c.preview;
 }
 
-// The encoder windows edit the model's rings: their copy of the bank stays
-// as read, and only Save's image carries the edits.
-bool copyHoldsEdits(const WindowCase& c) {
-  const std::string kind = c.kind;
-  return kind != "WinEncoderLED" && kind != "WinEncoderLEDVorn";
+// The Save frames of the cases whose payload depends on the bank.
+std::vector<Frame> expectedSave(const WindowCase& c, const std::vector<std::uint8_t>& b) {
+  if (std::string(c.kind) == "WinDisplay")
+    return {cmd({0x26, 0xD2, b[42], b[44], b[46], b[48], b[50]}), cmd({0x22, 0x44, 5})};
+  if (std::string(c.kind) == "WinCompatibility")
+    return {cmd({0x26, 0xD1, b[32], b[34], b[36], b[38], b[40]}), cmd({0x22, 0x44, 5})};
+  return c.save;
 }
 
 class SettingsLifecycleTest : public SettingsFixture, public ::testing::WithParamInterface<WindowCase> {
@@ -177,20 +263,21 @@ TEST_P(SettingsLifecycleTest, AnEditPreviewsAndSaveWritesItBack) {
   ASSERT_NE(w, nullptr);
   settle(3.0);
   ASSERT_TRUE(w->BtnSave->isEnabled());
-  auto expected = ctl().bankCopy(5);
+  const auto read = ctl().bankCopy(5);
+  auto expected = read;
   c.edited(expected);
   ctl().clearReceived();
   c.edit(*w);
   settle();
   EXPECT_EQ(commandsTo(ctl()), expectedPreview(c, expected));
-  if (w->rawBankData && copyHoldsEdits(c)) {
-    EXPECT_EQ(*w->rawBankData, expected);
+  if (w->rawBankData) {
+    EXPECT_EQ(*w->rawBankData, c.editedOnSave ? read : expected);
   }
 
   ctl().clearReceived();
   clickOutlet(*w, "BtnSave");
   settle();
-  EXPECT_EQ(summary(commandsTo(ctl())), c.save);
+  EXPECT_EQ(summary(commandsTo(ctl())), expectedSave(c, expected));
   if (!c.banksRead.empty()) {
     EXPECT_EQ(ctl().bankCopy(5), expected);
   }
@@ -227,10 +314,10 @@ TEST_P(SettingsLifecycleTest, EveryOtherCloseSendsTheDiscardCommandOnce) {
 
 INSTANTIATE_TEST_SUITE_P(Windows, SettingsLifecycleTest, ::testing::ValuesIn(windowCases()),
                          [](const auto& info) {
-                           // A window both models open is named once per model.
-                           std::string name = info.param.kind;
-                           if (name == "WinPedals") name += info.param.model == Model::Kelm ? "Kelm" : "Vorn";
-                           return name;
+                           // A window both models open runs once for each.
+                           const std::string kind = info.param.kind;
+                           const std::string model = info.param.model == Model::Kelm ? "Kelm" : "Vorn";
+                           return kind.ends_with(model) ? kind : kind + model;
                          });
 
 }  // namespace

@@ -265,6 +265,7 @@ TEST_F(SettingsWindowBaseTest, AWindowClosedBeforeItsDataStillRevertsAndHearsNot
 
 TEST_F(SettingsWindowBaseTest, AnOptionWindowWaitsForItsGroupsAndDropsItsChangesOnClose) {
   std::vector<Frame> answers;
+  kelmCtl.setAnswering(sim::SimController::Answer::OptionRead, false);  // the test answers
   kelmCtl.addHandler([](sim::SimController& c, const Frame& f) {
     if (f.size() < 4 || f[2] != 0x21 || (f[3] != 2 && f[3] != 3 && f[3] != 5)) return false;
     if (f[3] == 3) c.send({8, 0x2A, 0x21, 3, 40, 50, 0, 0});

@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <span>
 #include <string>
@@ -196,11 +197,29 @@ class SimController {
     ReloadPreset,           // [0x22 0x11 n]: preset n's working copy from its stored bank
     RevertPreset,           // [0x22 0x12 n]: preset n's live changes dropped
     Command2213,            // [0x22 0x13]: every working copy from the stored banks
+    // Fader calibration (second model): [0x20 0x0C u 0x00|0x01] a measuring
+    // run, [0x20 0x0C u 0x02] the values, [0x20 0x1C u i v] one value,
+    // [0x20 0x2C u] store.
+    Calibration,
     Buttons1To8Disabled,    // [0x0A 0xA1]
     ExtensionDisplay,       // [0x0A 0xA2]
     EQShiftDisabled,        // [0x0A 0xA3]
     FirmwareStatus,         // [0x20 0x09]
     FirmwareVersion,        // [0x20 0x0A]
+    OptionRead,             // [0x21 g], g not 1: option group g as the live copy holds it
+    OptionPreview,          // [0x26 g v...]: live values into the live copy
+    OptionStore,            // [0x20 0x01]: the live copy stored
+    OptionDrop,             // [0x20 0x34]: the live copy back to the stored one
+    FactoryDefaults,        // [0x20 0x35]: the live copy back to the factory values
+    DefaultPresetSet,       // [0x20 0x02 i]: preset i the default preset
+    UnitCount,              // [0x20 0x05 u]: u units chained
+    MultiDAW,               // [0x20 0x07 m], [0x20 0x08 a b 0x00]: two-workstation mode (second model)
+    // Display, colours, compatibility: previews on the active preset's
+    // working copy
+    DisplayPreview,        // [0x26 0xD2 b42 b44 b46 b48 b50]
+    DisplayTest,           // [0x0A 0x20]: counted in displayTests
+    ColourPreview,         // [0x26 0xE1 m 0], [0x26 0xE3 s 0], [0x26 0xE4 r g b]
+    CompatibilityPreview,  // [0x26 0xD1 b32 b34 b36 b38 b40]
     // SimPedalsRings.cpp
     RingValue,      // [0x04 cable 0xB0|ch id v]: the ring of encoder id on that cable shows v
     PedalQueries,   // [0x0A 0x01 x], [0x0A 0x02]: the pedals' state
@@ -239,6 +258,53 @@ class SimController {
   SimSetting<std::uint8_t> eqShiftDisabled{0};      // 0: the EQ-shift key enabled
   SimSetting<std::uint8_t> firmwareStatus{1};       // 1: firmware in order, 2: none found
   SimSetting<std::uint8_t> firmwareVersion;         // the model's, at first
+  std::atomic<int> displayTests{0};                 // display tests started
+
+  // ----- option groups (SimOptions.cpp) -----
+  // The settings the controller keeps once for all presets, in option groups
+  // of four bytes each (b4 to b7 of the reply [8, 0x2A, 0x21, g, b4...b7]):
+  //   2  default preset (always `defaultPreset`), unit count 1 to 8
+  //   3  brightness: LEDs, second LEDs, keys or encoders, keys
+  //   4  double-click speed, fader touch sensitivity, encoder double-click speed
+  //   5  two-workstation mode (1 on), first and second workstation's preset
+  //      (second model only)
+  //   16 display brightness
+  // Each group has a stored copy and a live copy: live commands change the
+  // live copy, which is what the controller shows and what it reports; store
+  // and drop move one copy onto the other. The unit count, the default preset
+  // and the two-workstation settings are stored at once (both copies).
+  static constexpr std::size_t kOptionBytes = 4;
+  using OptionBytes = std::array<std::uint8_t, kOptionBytes>;
+  // The groups this model answers, and their factory values.
+  std::vector<std::uint8_t> optionGroups() const;
+  OptionBytes factoryOptions(std::uint8_t group) const;
+  OptionBytes storedOptions(std::uint8_t group);
+  OptionBytes liveOptions(std::uint8_t group);
+  // Sets both copies (a controller that was configured before the test).
+  void setOptions(std::uint8_t group, OptionBytes bytes);
+  // The unit count as stored (group 2, b5).
+  std::uint8_t unitCount() { return storedOptions(2)[1]; }
+
+  // ----- fader calibration (second model) -----
+  // The ten calibration bytes of a fader unit (by its ID, 0..7) as the unit
+  // takes them: faders 1 to 4, the base of faders 1 to 4 (value + 100),
+  // faders 5 to 8, the base of faders 5 to 8. The unit works with its values
+  // and keeps the stored copy, which the store command replaces.
+  using CalibrationBytes = std::array<std::uint8_t, 10>;
+  CalibrationBytes calibrationValues(int unit) const;
+  CalibrationBytes calibrationStored(int unit) const;
+  // Sets both the values and the stored copy.
+  void setCalibrationValues(int unit, const CalibrationBytes& bytes);
+  // The offsets (-128..127, faders 1 to 8) that the measuring runs report,
+  // run by run: [0x20 0x0C u 0x00] starts with the first, each
+  // [0x20 0x0C u 0x01] takes the next; a run beyond the script reports
+  // nothing.
+  SimSetting<std::vector<std::array<int, 8>>> calibrationRuns;
+  // Fault: every calibration report names this unit number (slaveNo, ID + 1)
+  // rather than the unit asked.
+  SimSetting<std::optional<std::uint8_t>> calibrationReportUnit;
+  // A calibration report [7, 0x2A, 0xFC, 0, slaveNo, dataNo, val].
+  void sendCalibrationReport(std::uint8_t slaveNo, std::uint8_t dataNo, std::uint8_t val);
 
   // ----- pedals and LED rings (SimPedalsRings.cpp) -----
   // The sustain pedal plugged in (reported on [0x0A 0x02]) and what
@@ -308,6 +374,35 @@ class SimController {
   bool answerButtons1To8Disabled(const Frame& f);
   bool answerExtensionDisplay(const Frame& f);
   bool answerEQShiftDisabled(const Frame& f);
+  // SimOptions.cpp: option groups
+  bool answerOptionRead(const Frame& f);
+  bool takeOptionPreview(const Frame& f);
+  bool takeOptionStore(const Frame& f);
+  bool takeOptionDrop(const Frame& f);
+  bool takeFactoryDefaults(const Frame& f);
+  bool takeDefaultPresetSet(const Frame& f);
+  bool takeUnitCount(const Frame& f);
+  bool takeMultiDAW(const Frame& f);
+  bool hasOptionGroup(std::uint8_t group) const;
+  // With receiveMutex_ held: the group's copy, made from the factory values on
+  // first use.
+  OptionBytes& optionsLocked(std::map<std::uint8_t, OptionBytes>& copies, std::uint8_t group);
+  void setStoredAndLiveLocked(std::uint8_t group, std::size_t byte, std::uint8_t value);
+  // SimDisplayColours.cpp: display, colour and compatibility previews
+  bool answerDisplayPreview(const Frame& f);
+  bool answerDisplayTest(const Frame& f);
+  bool answerColourPreview(const Frame& f);
+  bool answerCompatibilityPreview(const Frame& f);
+
+  // SimCalibration.cpp: fader calibration
+  bool answerCalibration(const Frame& f);
+  struct CalibrationUnit {
+    CalibrationBytes values{0, 0, 0, 0, 100, 0, 0, 0, 0, 100};
+    CalibrationBytes stored{0, 0, 0, 0, 100, 0, 0, 0, 0, 100};
+    std::size_t nextRun = 0;
+  };
+  mutable std::mutex calibrationMutex_;  // calibration_
+  std::array<CalibrationUnit, 8> calibration_{};
   // SimPedalsRings.cpp
   bool answerRingValue(const Frame& f);
   bool answerPedalQueries(const Frame& f);
@@ -328,6 +423,7 @@ class SimController {
   std::map<std::pair<int, int>, int> chunkAttempts_;
   int writeBank_ = -1;  // bank armed by the begin-write command
   std::map<std::uint8_t, std::vector<std::uint8_t>> working_;  // presets with live changes
+  std::map<std::uint8_t, OptionBytes> storedOptions_, liveOptions_;
   std::mutex banksMutex_;  // banks_ as a map (entries are made on first use)
   std::map<std::uint8_t, std::vector<std::uint8_t>> banks_;
   std::atomic<std::uint64_t> switchedOff_{0};

@@ -426,6 +426,7 @@ TEST_F(SimControllerTest, EveryBuiltInAnswerCanBeSwitchedOff) {
       {Answer::EQShiftDisabled, {0x0A, 0xA3}},
       {Answer::FirmwareStatus, {0x20, 0x09}},
       {Answer::FirmwareVersion, {0x20, 0x0A}},
+      {Answer::OptionRead, {0x21, 0x03}},
   };
   for (const auto& [answer, payload] : commands) {
     SCOPED_TRACE(testing::PrintToString(payload));
@@ -449,6 +450,123 @@ TEST_F(SimControllerTest, EveryBuiltInAnswerCanBeSwitchedOff) {
   kelmCtl.setAnswering(Answer::Connect, true);
   loop.advance(7.0);
   EXPECT_EQ(device.connectionState(), ConnectionState::connected);
+}
+
+// ----- option groups -----
+
+class OptionGroupsTest : public SimControllerTest, public testing::WithParamInterface<bool> {
+ protected:
+  SimController& ctl() { return GetParam() ? kelmCtl : vornCtl; }
+};
+
+TEST_P(OptionGroupsTest, EachModelAnswersItsOptionGroupsWithItsFactoryValues) {
+  const std::vector<Frame> expected =
+      GetParam() ? std::vector<Frame>{{8, 0x2A, 0x21, 2, 0, 1, 0, 0},
+                                      {8, 0x2A, 0x21, 3, 160, 120, 180, 100},
+                                      {8, 0x2A, 0x21, 4, 120, 90, 140, 0},
+                                      {8, 0x2A, 0x21, 16, 200, 0, 0, 0}}  // no two-workstation group
+                 : std::vector<Frame>{{8, 0x2A, 0x21, 2, 0, 1, 0, 0},
+                                      {8, 0x2A, 0x21, 3, 150, 0, 170, 110},
+                                      {8, 0x2A, 0x21, 4, 110, 80, 130, 0},
+                                      {8, 0x2A, 0x21, 5, 0, 0, 1, 0},
+                                      {8, 0x2A, 0x21, 16, 180, 0, 0, 0}};
+  ModelDevice& device = connect(GetParam());
+  Announced replies;
+  for (std::uint8_t g : {2, 3, 4, 5, 16, 7}) device.SendCommand(Frame{0x21, g});
+  loop.runUntilIdle();
+  EXPECT_EQ(replies.replies({0x2A, 0x21}), expected);
+  // The status is still option group 1, read by the engine.
+  device.SendCommand(Frame{0x21, 0x01});
+  loop.runUntilIdle();
+  EXPECT_EQ(replies.replies({0x2A, 0x21, 0x01}).size(), 1u);
+}
+
+TEST_P(OptionGroupsTest, LiveOptionsAreShownAndReportedButKeptOnlyWhenStored) {
+  ModelDevice& device = connect(GetParam());
+  SimController& c = ctl();
+  const auto brightness = c.storedOptions(3), speeds = c.storedOptions(4), display = c.storedOptions(16);
+  // Values land where the options read them back; the second model sends
+  // one LED brightness.
+  device.SendCommand(Frame{0x26, 0x01, 11, 12});
+  device.SendCommand(Frame{0x26, 0x02, 13, 14});
+  device.SendCommand(Frame{0x26, 0x03, 15, 16});
+  device.SendCommand(Frame{0x26, 0x04, 17});
+  device.SendCommand(Frame{0x26, 0x10, 18, 99});  // a value too many is not taken
+  loop.runUntilIdle();
+  EXPECT_EQ(c.liveOptions(3), (SimController::OptionBytes{11, 12, 13, 14}));
+  EXPECT_EQ(c.liveOptions(4), (SimController::OptionBytes{15, 17, 16, 0}));
+  EXPECT_EQ(c.liveOptions(16), (SimController::OptionBytes{18, 0, 0, 0}));
+  EXPECT_EQ(c.storedOptions(3), brightness);
+  Announced replies;
+  device.SendCommand(Frame{0x21, 0x04});
+  loop.runUntilIdle();
+  EXPECT_EQ(replies.replies({0x2A, 0x21}), (std::vector<Frame>{{8, 0x2A, 0x21, 4, 15, 17, 16, 0}}));
+
+  device.SendCommand(Frame{0x20, 0x34});  // dropped
+  loop.runUntilIdle();
+  EXPECT_EQ(c.liveOptions(3), brightness);
+  EXPECT_EQ(c.liveOptions(4), speeds);
+  EXPECT_EQ(c.liveOptions(16), display);
+
+  device.SendCommand(Frame{0x26, 0x01, 21});
+  device.SendCommand(Frame{0x20, 0x01});  // stored
+  device.SendCommand(Frame{0x20, 0x34});  // nothing left to drop
+  loop.runUntilIdle();
+  EXPECT_EQ(c.storedOptions(3)[0], 21);
+  EXPECT_EQ(c.liveOptions(3)[0], 21);
+  EXPECT_EQ(c.storedOptions(3)[1], brightness[1]);
+
+  // Factory values are shown like a live change: a drop takes them back.
+  device.SendCommand(Frame{0x20, 0x35});
+  loop.runUntilIdle();
+  EXPECT_EQ(c.liveOptions(3), c.factoryOptions(3));
+  EXPECT_EQ(c.storedOptions(3)[0], 21);
+  device.SendCommand(Frame{0x20, 0x34});
+  loop.runUntilIdle();
+  EXPECT_EQ(c.liveOptions(3)[0], 21);
+}
+
+INSTANTIATE_TEST_SUITE_P(Models, OptionGroupsTest, testing::Bool(),
+                         [](const auto& info) { return std::string(info.param ? "Kelm" : "Vorn"); });
+
+TEST_F(SimControllerTest, DefaultPresetUnitCountAndWorkstationsAreStoredAtOnce) {
+  ModelDevice& device = connect(false);
+  for (const Frame& payload : std::vector<Frame>{{0x20, 0x02, 7},
+                                                 {0x20, 0x05, 4},
+                                                 {0x20, 0x07, 1},
+                                                 {0x20, 0x08, 3, 19, 0},
+                                                 // out of range: nothing changes
+                                                 {0x20, 0x02, 20},
+                                                 {0x20, 0x05, 0},
+                                                 {0x20, 0x05, 9},
+                                                 {0x20, 0x07, 2},
+                                                 {0x20, 0x08, 20, 1, 0},
+                                                 {0x20, 0x34}})
+    device.SendCommand(payload);
+  loop.runUntilIdle();
+  EXPECT_EQ(vornCtl.defaultPreset.get(), 7);
+  EXPECT_EQ(vornCtl.unitCount(), 4);
+  EXPECT_EQ(vornCtl.storedOptions(2), (SimController::OptionBytes{7, 4, 0, 0}));
+  EXPECT_EQ(vornCtl.storedOptions(5), (SimController::OptionBytes{1, 3, 19, 0}));
+  EXPECT_EQ(vornCtl.liveOptions(5), vornCtl.storedOptions(5));
+  Announced replies;
+  device.SendCommand(Frame{0x21, 0x02});
+  device.SendCommand(Frame{0x21, 0x01});
+  loop.runUntilIdle();
+  EXPECT_EQ(replies.replies({0x2A, 0x21, 0x02}), (std::vector<Frame>{{8, 0x2A, 0x21, 2, 7, 4, 0, 0}}));
+  ASSERT_EQ(replies.replies({0x2A, 0x21, 0x01}).size(), 1u);
+  EXPECT_EQ(replies.replies({0x2A, 0x21, 0x01})[0][4], 7);  // the status names the new default preset
+}
+
+TEST_F(SimControllerTest, TheFirstModelHasNoTwoWorkstationMode) {
+  ModelDevice& device = connect(true);
+  device.SendCommand(Frame{0x20, 0x07, 1});
+  device.SendCommand(Frame{0x20, 0x08, 1, 2, 0});
+  device.SendCommand(Frame{0x20, 0x02, 14});
+  device.SendCommand(Frame{0x20, 0x02, 15});  // beyond its presets
+  loop.runUntilIdle();
+  EXPECT_EQ(kelmCtl.liveOptions(5), (SimController::OptionBytes{}));
+  EXPECT_EQ(kelmCtl.defaultPreset.get(), 14);
 }
 
 TEST_F(SimControllerTest, AWriteWithTheBankWriteSwitchedOffLeavesTheStoredBank) {

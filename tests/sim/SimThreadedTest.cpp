@@ -6,10 +6,12 @@
 // under AddressSanitizer) as a use after free.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -321,6 +323,68 @@ TEST(SimThreadedTest, TheEngineFollowsItsControllerWhileTheTestChangesIt) {
   kelm->RemoveObservers();
   kelm.reset();
   vorn.reset();
+}
+
+}  // namespace
+}  // namespace trimvane::test
+
+namespace trimvane::test {
+namespace {
+
+// The fader calibration answers on the USB thread, also from within a
+// delivery, while the test changes the script and the values.
+TEST(SimThreadedTest, CalibrationAnswersWhileTheTestChangesItsScriptAndValues) {
+  sim::SimHidBackend backend{sim::SimHidBackend::UsbThread{}};
+  SimController ctl{SimModel::Vorn()};
+  std::atomic<int> late{0};
+  backend.attach(ctl);
+  Recorder engine(late);
+  auto manager = backend.createManager(ctl.model().vendorId, ctl.model().productId);
+  std::atomic<int> calibrationReports{0};
+  engine.onReport = [&](std::span<const std::uint8_t> report) {
+    if (report.size() < 7 || report[2] != 0xFC) return;
+    ++calibrationReports;
+    // The last value asks for the next run, as the window does.
+    if (report[5] == 28 || report[5] == 19) manager->write(Frame{0x08, 0x2A, 0x20, 0x0C, 0x01, 0x01});
+  };
+  manager->start(&engine);
+  // Answered once the manager has found the controller.
+  const Frame request{0x08, 0x2A, 0x20, 0x0C, 0x01, 0x02};
+  ASSERT_TRUE(waitFor([&] { return calibrationReports.load() > 0; }, [&] {
+    if (backend.pending() == 0) manager->write(request);
+  }));
+
+  std::jthread writer([&](std::stop_token stop) {
+    for (int i = 0; i < 400 && !stop.stop_requested(); ++i) {
+      if (backend.pending() > 64) {
+        --i;
+        std::this_thread::yield();
+        continue;
+      }
+      const auto u = static_cast<std::uint8_t>(1 + i % 8);
+      manager->write(Frame{0x08, 0x2A, 0x20, 0x1C, u, static_cast<std::uint8_t>(i % 10), static_cast<std::uint8_t>(i)});
+      manager->write(Frame{0x08, 0x2A, 0x20, 0x0C, u, static_cast<std::uint8_t>(i % 3)});
+      if (i % 5 == 0) manager->write(Frame{0x08, 0x2A, 0x20, 0x2C, u});
+    }
+  });
+  for (int round = 0; round < 400; ++round) {
+    ctl.calibrationRuns = std::vector<std::array<int, 8>>(static_cast<std::size_t>(round % 4), {round % 50, -3, 0, 1, 2, 3, 4, 5});
+    ctl.setCalibrationValues(round % 8, {static_cast<std::uint8_t>(round), 0, 0, 0, 100, 0, 0, 0, 0, 100});
+    EXPECT_EQ(ctl.calibrationStored((round + 1) % 8).size(), 10u);
+    ctl.calibrationReportUnit = round % 3 == 0 ? std::optional<std::uint8_t>{5} : std::nullopt;
+    std::this_thread::yield();
+  }
+  writer.join();
+  // Still answering, with the values last set.
+  EXPECT_TRUE(waitFor([&] { return backend.pending() == 0; }));
+  ctl.calibrationReportUnit = std::nullopt;
+  ctl.setCalibrationValues(0, {9, 0, 0, 0, 100, 0, 0, 0, 0, 100});
+  const int before = calibrationReports.load();
+  manager->write(request);
+  EXPECT_TRUE(waitFor([&] { return calibrationReports.load() >= before + 10; }));
+  manager->close();
+  EXPECT_EQ(late.load(), 0);
+  EXPECT_EQ(ctl.calibrationValues(0)[0], 9);
 }
 
 }  // namespace
