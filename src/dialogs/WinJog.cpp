@@ -30,6 +30,13 @@ QRadioButton* makeRadio(QWidget* parent, const char* name, const QString& text) 
   return radio;
 }
 
+// The knob-function text is shared with the code editors' row names, which
+// write it in lower case; as a radio title it starts a sentence.
+QString titleCase(QString text) {
+  if (!text.isEmpty()) text[0] = text[0].toUpper();
+  return text;
+}
+
 QLabel* heading(QWidget* parent, const QString& text) {
   auto* label = MakeLabel(parent, "", text);
   QFont f = label->font();
@@ -44,10 +51,10 @@ WinJog::WinJog() : SettingsWindowBase("WinJog", QStringLiteral("Jog / Shuttle"),
   LblMode1 = MakeLabel(this, "LblMode1", Text("sMode"));
   LblMode2 = MakeLabel(this, "LblMode2", Text("sMode"));
   RadioShuttleEncoder = makeRadio(this, "RadioShuttleEncoder", QStringLiteral("Encoder"));
-  RadioShuttleKnob = makeRadio(this, "RadioShuttleKnob", Text("tJogShutDlgKnobFunc"));
+  RadioShuttleKnob = makeRadio(this, "RadioShuttleKnob", titleCase(Text("tJogShutDlgKnobFunc")));
   RadioShuttleEmulate = makeRadio(this, "RadioShuttleEmulate", Text("tJogShutDlgEmuJog"));
   RadioJogEncoder = makeRadio(this, "RadioJogEncoder", QStringLiteral("Encoder"));
-  RadioJogKnob = makeRadio(this, "RadioJogKnob", Text("tJogShutDlgKnobFunc"));
+  RadioJogKnob = makeRadio(this, "RadioJogKnob", titleCase(Text("tJogShutDlgKnobFunc")));
   InfoBtnEmulateJog = new InfoButton(this);
   InfoBtnEmulateJog->setObjectName(QStringLiteral("InfoBtnEmulateJog"));
   InfoBtnEmulateJog->setContent(Text("hEmulateJog"));
