@@ -14,6 +14,11 @@
 #include "dialogs/WinDisplay.h"
 // ----- firmware -----
 #include "maintenance/WinFirmwareUpdate.h"
+// EQ, jog and shuttle, encoders and LED rings, pedals
+#include "dialogs/WinEQ.h"
+#include "dialogs/WinEncoderLED.h"
+#include "dialogs/WinJog.h"
+#include "dialogs/WinPedals.h"
 
 namespace trimvane {
 
@@ -42,6 +47,12 @@ void RegisterWindowKinds() {
   // ----- firmware -----
   WindowRegistry::RegisterFirmwarePage(
       [](DevicePageBase&, QWidget* container) { return WinFirmwareUpdate::LoadFromNib(container); });
+  // EQ, jog and shuttle, encoders and LED rings, pedals
+  WindowRegistry::Register("WinEQ", [](DevicePageBase&) { return std::make_unique<WinEQ>(); });
+  WindowRegistry::Register("WinJog", [](DevicePageBase&) { return std::make_unique<WinJog>(); });
+  WindowRegistry::Register("WinEncoderLED", [](DevicePageBase&) { return std::make_unique<WinEncoderLED>(); });
+  WindowRegistry::Register("WinEncoderLEDVorn", [](DevicePageBase&) { return std::make_unique<WinEncoderLEDVorn>(); });
+  WindowRegistry::Register("WinPedals", [](DevicePageBase&) { return std::make_unique<WinPedals>(); });
 }
 
 }  // namespace trimvane

@@ -8,6 +8,7 @@
 #include "codes/KeyLists.h"
 #include "codes/WinCodes.h"
 #include "dialogs/SettingsWindowBase.h"
+#include "dialogs/WinEncoderLED.h"
 
 namespace trimvane::test {
 namespace {
@@ -72,6 +73,24 @@ void displayEdited(std::vector<std::uint8_t>& b) {
   b[50] &= 0x7F;
 }
 
+// ----- the encoder windows -----
+// The send mode of the encoder with controller number `id` chosen in its
+// row's pop-up, as the user would.
+void chooseSendMode(WindowBase& w, int id, int index) {
+  auto* win = dynamic_cast<WinEncoderLEDBase*>(&w);
+  ASSERT_NE(win, nullptr);
+  const auto rows = win->Rows();
+  for (std::size_t i = 0; i < rows.size(); ++i)
+    if (!rows[i]->isGroup && rows[i]->InternalID == id) {
+      auto* cell = win->Cell(static_cast<int>(i));
+      ASSERT_NE(cell, nullptr);
+      cell->CoBMode->setCurrentIndex(index);
+      emit cell->CoBMode->activated(index);
+      return;
+    }
+  ADD_FAILURE() << "no encoder " << id;
+}
+
 const std::vector<WindowCase>& windowCases() {
   static const std::vector<WindowCase> cases = {
       {"WinMiscKelm", Model::Kelm, {5, 19}, {},
@@ -130,6 +149,47 @@ const std::vector<WindowCase>& windowCases() {
        },
        {},  // nothing is previewed
        {},  // [26 D1 b32 b34 b36 b38 b40], then the bank
+       {cmd({0x22, 0x12, 5})}},
+      // EQ, jog and shuttle, encoders and LED rings, pedals
+      {"WinEQ", Model::Kelm, {5}, {},
+       [](WindowBase& w) { clickOutlet(w, "RadioToggleThree"); },
+       [](std::vector<std::uint8_t>& b) { b[8] = 1; },
+       {cmd({0x26, 0x06, 0x01, 0x00})},
+       {cmd({0x22, 0x44, 5}), cmd({0x0A, 0xA3})},
+       {cmd({0x22, 0x12, 5})}},
+      {"WinJog", Model::Kelm, {5}, {},
+       [](WindowBase& w) { clickOutlet(w, "RadioShuttleKnob"); },
+       [](std::vector<std::uint8_t>& b) { b[10] = 2; },
+       {cmd({0x26, 0xB1, 0x02})},
+       {cmd({0x22, 0x44, 5})},
+       {cmd({0x22, 0x12, 5})}},
+      // The encoder windows edit the model's rings and preview nothing;
+      // Save writes the encoded image and reloads the preset.
+      {"WinEncoderLED", Model::Kelm, {5}, {},
+       [](WindowBase& w) { chooseSendMode(w, 5, 2); },
+       [](std::vector<std::uint8_t>& b) { b[512 + 5] = static_cast<std::uint8_t>((b[512 + 5] & 0x1F) | 0x60); },
+       {},
+       {cmd({0x22, 0x44, 5}), cmd({0x22, 0x11, 5})},
+       {},
+       /*editedOnSave=*/true},
+      {"WinEncoderLEDVorn", Model::Vorn, {5}, {},
+       [](WindowBase& w) { chooseSendMode(w, 20, 3); },
+       [](std::vector<std::uint8_t>& b) { b[704 + 20] = static_cast<std::uint8_t>((b[704 + 20] & 0x1F) | 0x80); },
+       {},
+       {cmd({0x22, 0x44, 5}), cmd({0x22, 0x11, 5})},
+       {},
+       /*editedOnSave=*/true},
+      {"WinPedals", Model::Kelm, {5}, {cmd({0x0A, 0x01, 0x01}), cmd({0x0A, 0x02})},
+       [](WindowBase& w) { clickOutlet(w, "RadioNC"); },
+       [](std::vector<std::uint8_t>& b) { b[6] = 4; },
+       {cmd({0x26, 0xA2, 0x04})},
+       {cmd({0x22, 0x44, 5})},
+       {cmd({0x22, 0x12, 5})}},
+      {"WinPedals", Model::Vorn, {5}, {cmd({0x0A, 0x01, 0x01}), cmd({0x0A, 0x02})},
+       [](WindowBase& w) { clickOutlet(w, "RadioNO"); },
+       [](std::vector<std::uint8_t>& b) { b[6] = 3; },
+       {cmd({0x26, 0xA2, 0x03})},
+       {cmd({0x22, 0x44, 5})},
        {cmd({0x22, 0x12, 5})}},
   };
   return cases;

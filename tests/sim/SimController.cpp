@@ -114,6 +114,10 @@ const std::vector<SimController::BuiltIn>& SimController::builtIns() {
       {Answer::DefaultPresetSet, &SimController::takeDefaultPresetSet},
       {Answer::UnitCount, &SimController::takeUnitCount},
       {Answer::MultiDAW, &SimController::takeMultiDAW},
+      {Answer::RingValue, &SimController::answerRingValue},
+      {Answer::PedalQueries, &SimController::answerPedalQueries},
+      {Answer::PedalSettings, &SimController::answerPedalSettings},
+      {Answer::EQJogPreview, &SimController::answerEQJogPreview},
   };
   return table;
 }

@@ -225,6 +225,12 @@ class SimController {
     UpdateModeSwitch,  // [0x20 0x06|0x07 guard]: update mode on or off, by leaving the bus and coming back
     FirmwareErase,     // [0x20 0x39 guard first last], update mode only: banks erased, then acknowledged
     FirmwareFlash,     // update mode only: bank chunks written to and read from the firmware flash
+
+    // SimPedalsRings.cpp
+    RingValue,      // [0x04 cable 0xB0|ch id v]: the ring of encoder id on that cable shows v
+    PedalQueries,   // [0x0A 0x01 x], [0x0A 0x02]: the pedals' state
+    PedalSettings,  // [0x26 0xA1 i], [0x26 0xA2 t]: live invert flag and sustain type
+    EQJogPreview,   // [0x26 0x06 m 0x00], [0x26 0xB1 v], [0x26 0xB2 v]: live EQ, shuttle, jog modes
   };
   void setAnswering(Answer answer, bool on);
   bool answering(Answer answer) const;
@@ -315,6 +321,18 @@ class SimController {
   // Fault: this bank keeps its first byte inverted whenever it is written.
   SimSetting<int> corruptFirmwareBank{-1};
 
+  // ----- pedals and LED rings (SimPedalsRings.cpp) -----
+  // The sustain pedal plugged in (reported on [0x0A 0x02]) and what
+  // detection finds it to be; the expression pedal's position.
+  SimSetting<bool> sustainConnected{true};
+  SimSetting<bool> sustainNormallyOpen{true};
+  SimSetting<std::uint8_t> expressionPosition{0};
+  // The value the ring of encoder `id` on MIDI cable `cable` shows; -1 before
+  // any.
+  int ringValue(std::uint8_t cable, std::uint8_t id) const;
+  // The sustain pedal plugged in or out: [0x31 0x02 connected].
+  void plugSustain(bool connected);
+
   // ----- the reports the controller sends on its own -----
   void sendStatus();
   void sendUnitStatus();
@@ -400,6 +418,12 @@ class SimController {
   };
   mutable std::mutex calibrationMutex_;  // calibration_
   std::array<CalibrationUnit, 8> calibration_{};
+  // SimPedalsRings.cpp
+  bool answerRingValue(const Frame& f);
+  bool answerPedalQueries(const Frame& f);
+  bool answerPedalSettings(const Frame& f);
+  bool answerEQJogPreview(const Frame& f);
+  std::uint8_t reportedSustainType();
 
   // SimFirmware.cpp: the firmware update
   bool answerUpdateModeSwitch(const Frame& f);
@@ -426,6 +450,8 @@ class SimController {
   std::map<std::uint8_t, std::vector<std::uint8_t>> banks_;
   std::map<std::uint8_t, std::vector<std::uint8_t>> firmware_;  // receiveMutex_
   std::atomic<std::uint64_t> switchedOff_{0};
+  mutable std::mutex ringsMutex_;  // rings_: written on the USB side, read by tests
+  std::map<std::pair<int, int>, int> rings_;
 };
 
 // The HID backend the tests install: its managers see the simulated
