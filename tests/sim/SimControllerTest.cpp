@@ -13,6 +13,7 @@
 #include "model/BrixF.h"
 #include "model/Models.h"
 #include "platform/NotificationCenter.h"
+#include "link/ControllerSettings.h"
 #include "sim/SimController.h"
 #include "sim/SimFactory.h"
 #include "vocabulary/KeyElements.h"
@@ -556,6 +557,19 @@ TEST_F(SimControllerTest, DefaultPresetUnitCountAndWorkstationsAreStoredAtOnce) 
   EXPECT_EQ(replies.replies({0x2A, 0x21, 0x02}), (std::vector<Frame>{{8, 0x2A, 0x21, 2, 7, 4, 0, 0}}));
   ASSERT_EQ(replies.replies({0x2A, 0x21, 0x01}).size(), 1u);
   EXPECT_EQ(replies.replies({0x2A, 0x21, 0x01})[0][4], 7);  // the status names the new default preset
+}
+
+TEST_F(SimControllerTest, TheSwitchBackFromUpdateModeIsNoWorkstationModeCommand) {
+  // Both share [0x20, 0x07]: 0 and 1 set the mode, the update-mode guard
+  // leaves update mode.
+  ModelDevice& device = connect(false);
+  const std::uint8_t guard = ControllerSettings::current().FirmwareModeGuard;
+  ASSERT_GT(guard, 1);
+  vornCtl.connectAnswer = SimController::ConnectAnswer::UpdateMode;
+  device.SendCommand(Frame{0x20, 0x07, guard});
+  loop.advance(3.0);
+  EXPECT_FALSE(vornCtl.inUpdateMode());
+  EXPECT_EQ(vornCtl.storedOptions(5)[0], 0);
 }
 
 TEST_F(SimControllerTest, TheFirstModelHasNoTwoWorkstationMode) {

@@ -178,10 +178,13 @@ bool SimController::takeUnitCount(const Frame& f) {
 // [0x20, 0x07, m]: two-workstation mode on (1) or off (0);
 // [0x20, 0x08, a, b, 0x00]: the presets the two workstations start with.
 // Values out of range change nothing; a model without the mode knows neither.
+// [0x20, 0x07] with the update-mode guard instead of 0 or 1 is the switch
+// back from update mode: left to the firmware answers.
 bool SimController::takeMultiDAW(const Frame& f) {
   if (!hasOptionGroup(kGroupMultiDAW)) return false;
   if (const auto m = commandArgument(f, {0x20, 0x07})) {
-    if (*m <= 1) setStoredAndLiveLocked(kGroupMultiDAW, 0, *m);
+    if (*m > 1) return false;
+    setStoredAndLiveLocked(kGroupMultiDAW, 0, *m);
     return true;
   }
   if (f.size() == 7 && isCommandFrame(f) && f[2] == 0x20 && f[3] == 0x08) {
