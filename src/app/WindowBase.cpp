@@ -1,14 +1,17 @@
 #include "app/WindowBase.h"
 
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QKeySequence>
 #include <QLayout>
+#include <QRadioButton>
 #include <QShortcut>
 #include <QVariant>
 #include <QWindow>
 #include <cmath>
 
 #include "app/AppDelegate.h"
+#include "app/InfoButton.h"
 
 namespace trimvane {
 
@@ -24,6 +27,25 @@ QPushButton* MakeButton(QWidget* parent, const char* objectName, const QString& 
   auto* button = new QPushButton(title, parent);
   button->setObjectName(QString::fromUtf8(objectName));
   return button;
+}
+
+QCheckBox* MakeCheck(QWidget* parent, const char* objectName, const QString& text) {
+  auto* box = new QCheckBox(text, parent);
+  box->setObjectName(QString::fromLatin1(objectName));
+  return box;
+}
+
+QRadioButton* MakeRadio(QWidget* parent, const char* objectName, const QString& text) {
+  auto* radio = new QRadioButton(text, parent);
+  radio->setObjectName(QString::fromLatin1(objectName));
+  return radio;
+}
+
+InfoButton* MakeInfoButton(QWidget* parent, const char* objectName, const QString& content) {
+  auto* info = new InfoButton(parent);
+  info->setObjectName(QString::fromLatin1(objectName));
+  info->setContent(content);
+  return info;
 }
 
 QWidget* ApplicationMainWindow() {

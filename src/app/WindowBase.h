@@ -33,7 +33,12 @@
 #include <QString>
 #include <QWidget>
 
+class QCheckBox;
+class QRadioButton;
+
 namespace trimvane {
+
+class InfoButton;
 
 // A label for text from outside (a controller, a file) or from the
 // localisation table: always plain text, so markup in a product string or a
@@ -41,6 +46,11 @@ namespace trimvane {
 QLabel* MakeLabel(QWidget* parent, const char* objectName, const QString& text = {});
 // A push button named after its outlet.
 QPushButton* MakeButton(QWidget* parent, const char* objectName, const QString& title = {});
+// A check box and a radio button named after their outlets.
+QCheckBox* MakeCheck(QWidget* parent, const char* objectName, const QString& text = {});
+QRadioButton* MakeRadio(QWidget* parent, const char* objectName, const QString& text = {});
+// A help button named after its outlet, with its help text.
+InfoButton* MakeInfoButton(QWidget* parent, const char* objectName, const QString& content = {});
 
 // The application's main window, or none (before the application has one).
 QWidget* ApplicationMainWindow();

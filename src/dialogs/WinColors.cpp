@@ -23,12 +23,6 @@ namespace {
 constexpr std::uint8_t kModeCommand = 0xE1, kSpeedCommand = 0xE3, kColorCommand = 0xE4;
 constexpr QSize kSwatch(56, 22);
 
-QRadioButton* makeRadio(QWidget* parent, const char* name, const QString& text) {
-  auto* radio = new QRadioButton(text, parent);
-  radio->setObjectName(QString::fromLatin1(name));
-  return radio;
-}
-
 SettingsLifecycle colorsLifecycle() { return {}; }
 
 }  // namespace
@@ -42,9 +36,9 @@ WinColors::WinColors() : SettingsWindowBase("WinColors", Text("vColors"), colors
   LblMode = MakeLabel(this, "LblMode", Text("vMode"));
   LblSpeed = MakeLabel(this, "LblSpeed", Text("tOptionsDlgSpeed"));
   LblFixedColor = MakeLabel(this, "LblFixedColor", Text("vFixedColor"));
-  RadioModeOff = makeRadio(this, "RadioModeOff", Text("vOff"));
-  RadioModeFixedColor = makeRadio(this, "RadioModeFixedColor", Text("vMidiControlled"));
-  RadioModeRainbow = makeRadio(this, "RadioModeRainbow", Text("vRainbow"));
+  RadioModeOff = MakeRadio(this, "RadioModeOff", Text("vOff"));
+  RadioModeFixedColor = MakeRadio(this, "RadioModeFixedColor", Text("vMidiControlled"));
+  RadioModeRainbow = MakeRadio(this, "RadioModeRainbow", Text("vRainbow"));
   SldRainbowSpeed = new QSlider(Qt::Horizontal, this);
   SldRainbowSpeed->setObjectName(QStringLiteral("SldRainbowSpeed"));
   SldRainbowSpeed->setRange(SpeedMin, SpeedMax);

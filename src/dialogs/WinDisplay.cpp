@@ -41,18 +41,6 @@ constexpr std::pair<int, std::uint8_t> kDefaults[] = {
 };
 constexpr std::uint8_t kUnconfigured = 0xFF;
 
-QCheckBox* makeCheck(QWidget* parent, const char* name, const QString& text) {
-  auto* box = new QCheckBox(text, parent);
-  box->setObjectName(QString::fromLatin1(name));
-  return box;
-}
-
-QRadioButton* makeRadio(QWidget* parent, const char* name, const QString& text) {
-  auto* radio = new QRadioButton(text, parent);
-  radio->setObjectName(QString::fromLatin1(name));
-  return radio;
-}
-
 SettingsLifecycle displayLifecycle() {
   SettingsLifecycle l;
   // The controls are filled as work of their own on the main queue.
@@ -63,18 +51,18 @@ SettingsLifecycle displayLifecycle() {
 }  // namespace
 
 WinDisplay::WinDisplay() : SettingsWindowBase("WinDisplay", QStringLiteral("Display"), displayLifecycle()) {
-  RadioMono = makeRadio(this, "RadioMono", QStringLiteral("Mono"));
-  RadioStereo = makeRadio(this, "RadioStereo", QStringLiteral("Stereo"));
+  RadioMono = MakeRadio(this, "RadioMono", QStringLiteral("Mono"));
+  RadioStereo = MakeRadio(this, "RadioStereo", QStringLiteral("Stereo"));
   BtnTest = MakeButton(this, "BtnTest", QStringLiteral("Test"));
-  ChkShowClipping = makeCheck(this, "ChkShowClipping", Text("tDisplayDlgShowClipping"));
-  ChkAutoDrop = makeCheck(this, "ChkAutoDrop", Text("tDisplayDlgAutoDrop"));
-  ChkShowLine1 = makeCheck(this, "ChkShowLine1", Text("tDisplayDlgShowLine1"));
-  ChkShowLine2 = makeCheck(this, "ChkShowLine2", Text("tDisplayDlgShowLine2"));
-  ChkFlipLines = makeCheck(this, "ChkFlipLines", Text("tDisplayFlipLines"));
-  ChkEncoderFunction = makeCheck(this, "ChkEncoderFunction", Text("tDisplayEncoderFunction"));
-  ChkTrackNo = makeCheck(this, "ChkTrackNo", Text("tDisplayTrackNo"));
-  ChkNewDisplayStyle = makeCheck(this, "ChkNewDisplayStyle", Text("vAlternateStyle"));
-  ChkShowSelected = makeCheck(this, "ChkShowSelected", Text("vShowSelectedTrack"));
+  ChkShowClipping = MakeCheck(this, "ChkShowClipping", Text("tDisplayDlgShowClipping"));
+  ChkAutoDrop = MakeCheck(this, "ChkAutoDrop", Text("tDisplayDlgAutoDrop"));
+  ChkShowLine1 = MakeCheck(this, "ChkShowLine1", Text("tDisplayDlgShowLine1"));
+  ChkShowLine2 = MakeCheck(this, "ChkShowLine2", Text("tDisplayDlgShowLine2"));
+  ChkFlipLines = MakeCheck(this, "ChkFlipLines", Text("tDisplayFlipLines"));
+  ChkEncoderFunction = MakeCheck(this, "ChkEncoderFunction", Text("tDisplayEncoderFunction"));
+  ChkTrackNo = MakeCheck(this, "ChkTrackNo", Text("tDisplayTrackNo"));
+  ChkNewDisplayStyle = MakeCheck(this, "ChkNewDisplayStyle", Text("vAlternateStyle"));
+  ChkShowSelected = MakeCheck(this, "ChkShowSelected", Text("vShowSelectedTrack"));
   SldDropSpeed = new QSlider(Qt::Horizontal, this);
   SldDropSpeed->setObjectName(QStringLiteral("SldDropSpeed"));
   SldDropSpeed->setRange(DropSpeedMin, DropSpeedMax);

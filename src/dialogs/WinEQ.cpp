@@ -22,18 +22,12 @@ SettingsLifecycle eqLifecycle() {
   return l;
 }
 
-QRadioButton* makeRadio(QWidget* parent, const char* name, const QString& text) {
-  auto* radio = new QRadioButton(text, parent);
-  radio->setObjectName(QString::fromLatin1(name));
-  return radio;
-}
-
 }  // namespace
 
 WinEQ::WinEQ() : SettingsWindowBase("WinEQ", QStringLiteral("EQ"), eqLifecycle()) {
-  RadioKnob = makeRadio(this, "RadioKnob", Text("tEQDlgKnobFunc"));
-  RadioToggleThree = makeRadio(this, "RadioToggleThree", Text("tEQDlgToggle3"));
-  RadioToggleNormal = makeRadio(this, "RadioToggleNormal", Text("tEQDlgToggle22"));
+  RadioKnob = MakeRadio(this, "RadioKnob", Text("tEQDlgKnobFunc"));
+  RadioToggleThree = MakeRadio(this, "RadioToggleThree", Text("tEQDlgToggle3"));
+  RadioToggleNormal = MakeRadio(this, "RadioToggleNormal", Text("tEQDlgToggle22"));
   BtnHelpEQMode = new InfoButton(this);
   BtnHelpEQMode->setObjectName(QStringLiteral("BtnHelpEQMode"));
   BtnHelpEQMode->setContent(Text("tEQDlgSettingsWill"));

@@ -24,12 +24,6 @@ SettingsLifecycle jogLifecycle() {
   return l;
 }
 
-QRadioButton* makeRadio(QWidget* parent, const char* name, const QString& text) {
-  auto* radio = new QRadioButton(text, parent);
-  radio->setObjectName(QString::fromLatin1(name));
-  return radio;
-}
-
 // The knob-function text is shared with the code editors' row names, which
 // write it in lower case; as a radio title it starts a sentence.
 QString titleCase(QString text) {
@@ -50,11 +44,11 @@ QLabel* heading(QWidget* parent, const QString& text) {
 WinJog::WinJog() : SettingsWindowBase("WinJog", QStringLiteral("Jog / Shuttle"), jogLifecycle()) {
   LblMode1 = MakeLabel(this, "LblMode1", Text("sMode"));
   LblMode2 = MakeLabel(this, "LblMode2", Text("sMode"));
-  RadioShuttleEncoder = makeRadio(this, "RadioShuttleEncoder", QStringLiteral("Encoder"));
-  RadioShuttleKnob = makeRadio(this, "RadioShuttleKnob", titleCase(Text("tJogShutDlgKnobFunc")));
-  RadioShuttleEmulate = makeRadio(this, "RadioShuttleEmulate", Text("tJogShutDlgEmuJog"));
-  RadioJogEncoder = makeRadio(this, "RadioJogEncoder", QStringLiteral("Encoder"));
-  RadioJogKnob = makeRadio(this, "RadioJogKnob", titleCase(Text("tJogShutDlgKnobFunc")));
+  RadioShuttleEncoder = MakeRadio(this, "RadioShuttleEncoder", QStringLiteral("Encoder"));
+  RadioShuttleKnob = MakeRadio(this, "RadioShuttleKnob", titleCase(Text("tJogShutDlgKnobFunc")));
+  RadioShuttleEmulate = MakeRadio(this, "RadioShuttleEmulate", Text("tJogShutDlgEmuJog"));
+  RadioJogEncoder = MakeRadio(this, "RadioJogEncoder", QStringLiteral("Encoder"));
+  RadioJogKnob = MakeRadio(this, "RadioJogKnob", titleCase(Text("tJogShutDlgKnobFunc")));
   InfoBtnEmulateJog = new InfoButton(this);
   InfoBtnEmulateJog->setObjectName(QStringLiteral("InfoBtnEmulateJog"));
   InfoBtnEmulateJog->setContent(Text("hEmulateJog"));

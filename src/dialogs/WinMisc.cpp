@@ -24,25 +24,6 @@ namespace {
 constexpr std::uint8_t kVolumeAsFader = 0xC1, kEncoderMode = 0xC2, kAssignable1to8 = 0xC3, kChannelSwitch = 0xC4,
                        kFaderOptions = 0xC5, kTactOffModes = 0xC6;
 
-QCheckBox* makeCheck(QWidget* parent, const char* name, const QString& text) {
-  auto* box = new QCheckBox(text, parent);
-  box->setObjectName(QString::fromLatin1(name));
-  return box;
-}
-
-QRadioButton* makeRadio(QWidget* parent, const char* name, const QString& text) {
-  auto* radio = new QRadioButton(text, parent);
-  radio->setObjectName(QString::fromLatin1(name));
-  return radio;
-}
-
-InfoButton* makeInfo(QWidget* parent, const char* name, const char* key) {
-  auto* info = new InfoButton(parent);
-  info->setObjectName(QString::fromLatin1(name));
-  info->setContent(Text(key));
-  return info;
-}
-
 QString toQString(const std::string& s) { return QString::fromStdString(s); }
 
 }  // namespace
@@ -74,15 +55,15 @@ WinMiscBase::WinMiscBase(const char* objectName, SettingsLifecycle lifecycle)
   BtnMaxFaderPlus = MakeButton(this, "BtnMaxFaderPlus", QStringLiteral("+"));
   for (auto* b : {BtnMaxFaderMinus, BtnMaxFaderPlus}) b->setFixedWidth(32);
 
-  RadBtnEncoderModeAccel = makeRadio(this, "RadBtnEncoderModeAccel", Text("tOptionsPdDlgAccelMode"));
-  RadBtnEncoderModeFast = makeRadio(this, "RadBtnEncoderModeFast", Text("tOptionsPdDlgFastMode"));
-  RadBtnEncoderModeNormal = makeRadio(this, "RadBtnEncoderModeNormal", Text("tOptionsPdDlgNormalMode"));
-  ChkVolumeAsFader = makeCheck(this, "ChkVolumeAsFader", Text("tOptionsPdDlgVolAsFader"));
-  ChkIgnoreNewFaderPosses = makeCheck(this, "ChkIgnoreNewFaderPosses", Text("tOptionsPdDlgIgnoreFaderUpdates"));
-  ChkFaderAsCC = makeCheck(this, "ChkFaderAsCC", Text("tOptionsPdDlgFaderAsCC"));
-  InfoBtnVolumeAsFader = makeInfo(this, "InfoBtnVolumeAsFader", "hVolAsFader");
-  InfoBtnFaderAsCC = makeInfo(this, "InfoBtnFaderAsCC", "hFaderAsCC");
-  InfoBtnMaxFaderPos = makeInfo(this, "InfoBtnMaxFaderPos", "hFaderMaxPos");
+  RadBtnEncoderModeAccel = MakeRadio(this, "RadBtnEncoderModeAccel", Text("tOptionsPdDlgAccelMode"));
+  RadBtnEncoderModeFast = MakeRadio(this, "RadBtnEncoderModeFast", Text("tOptionsPdDlgFastMode"));
+  RadBtnEncoderModeNormal = MakeRadio(this, "RadBtnEncoderModeNormal", Text("tOptionsPdDlgNormalMode"));
+  ChkVolumeAsFader = MakeCheck(this, "ChkVolumeAsFader", Text("tOptionsPdDlgVolAsFader"));
+  ChkIgnoreNewFaderPosses = MakeCheck(this, "ChkIgnoreNewFaderPosses", Text("tOptionsPdDlgIgnoreFaderUpdates"));
+  ChkFaderAsCC = MakeCheck(this, "ChkFaderAsCC", Text("tOptionsPdDlgFaderAsCC"));
+  InfoBtnVolumeAsFader = MakeInfoButton(this, "InfoBtnVolumeAsFader", Text("hVolAsFader"));
+  InfoBtnFaderAsCC = MakeInfoButton(this, "InfoBtnFaderAsCC", Text("hFaderAsCC"));
+  InfoBtnMaxFaderPos = MakeInfoButton(this, "InfoBtnMaxFaderPos", Text("hFaderMaxPos"));
   LblAssign1to8 = MakeLabel(this, "LblAssign1to8");
 
   connect(TxBName, &QLineEdit::textEdited, this, [this] { NameEdited(); });
@@ -186,9 +167,9 @@ SettingsLifecycle vornLifecycle() { return {}; }
 }  // namespace
 
 WinMiscKelm::WinMiscKelm() : WinMiscBase("WinMiscKelm", kelmLifecycle()) {
-  RadBtnAss1to8ModeKnobs = makeRadio(this, "RadBtnAss1to8ModeKnobs", Text("tOptionsPdDlgDisabledButtons"));
-  RadBtnAss1to8ModeNormal = makeRadio(this, "RadBtnAss1to8ModeNormal", Text("tOptionsPdDlgKnobAssignFunc"));
-  Chk1to8UpDownChanSwitch = makeCheck(this, "Chk1to8UpDownChanSwitch", Text("tOptionsPdDlgEnableChanSw"));
+  RadBtnAss1to8ModeKnobs = MakeRadio(this, "RadBtnAss1to8ModeKnobs", Text("tOptionsPdDlgDisabledButtons"));
+  RadBtnAss1to8ModeNormal = MakeRadio(this, "RadBtnAss1to8ModeNormal", Text("tOptionsPdDlgKnobAssignFunc"));
+  Chk1to8UpDownChanSwitch = MakeCheck(this, "Chk1to8UpDownChanSwitch", Text("tOptionsPdDlgEnableChanSw"));
   LblAssign1to8->setText(Text("tOptionsPdDlgAssign1to8"));
   LblImportExp = MakeLabel(this, "LblImportExp", Text("tOptionsPdDlgImExport"));
   BtnImport = MakeButton(this, "BtnImport", Text("tOptionsPdDlgImport"));
@@ -335,13 +316,13 @@ void WinMiscKelm::importFile(const std::filesystem::path& path) {
 // ----- second model -----
 
 WinMiscVorn::WinMiscVorn() : WinMiscBase("WinMiscVorn", vornLifecycle()) {
-  ChkEncoderTactOffModeTrackPan = makeCheck(this, "ChkEncoderTactOffModeTrackPan", QStringLiteral("Pan"));
-  ChkEncoderTactOffModeTrackEQ = makeCheck(this, "ChkEncoderTactOffModeTrackEQ", QStringLiteral("EQ"));
-  ChkEncoderTactOffModeTrackSend = makeCheck(this, "ChkEncoderTactOffModeTrackSend", QStringLiteral("Send"));
-  ChkEncoderTactOffModeTrackFX = makeCheck(this, "ChkEncoderTactOffModeTrackFX", QStringLiteral("FX"));
-  InfoBtnEncoderTactOffMode = makeInfo(this, "InfoBtnEncoderTactOffMode", "hEncoderModeOffTrack");
+  ChkEncoderTactOffModeTrackPan = MakeCheck(this, "ChkEncoderTactOffModeTrackPan", QStringLiteral("Pan"));
+  ChkEncoderTactOffModeTrackEQ = MakeCheck(this, "ChkEncoderTactOffModeTrackEQ", QStringLiteral("EQ"));
+  ChkEncoderTactOffModeTrackSend = MakeCheck(this, "ChkEncoderTactOffModeTrackSend", QStringLiteral("Send"));
+  ChkEncoderTactOffModeTrackFX = MakeCheck(this, "ChkEncoderTactOffModeTrackFX", QStringLiteral("FX"));
+  InfoBtnEncoderTactOffMode = MakeInfoButton(this, "InfoBtnEncoderTactOffMode", Text("hEncoderModeOffTrack"));
   LblSendEncoderTrackMode = MakeLabel(this, "LblSendEncoderTrackMode", Text("vSendEncoderModeTrack"));
-  ChkFaderDisableMotors = makeCheck(this, "ChkFaderDisableMotors", Text("tOptionsPdDlgFaderDisableMotors"));
+  ChkFaderDisableMotors = MakeCheck(this, "ChkFaderDisableMotors", Text("tOptionsPdDlgFaderDisableMotors"));
   TxBMaxFaderPosDescription = MakeLabel(this, "TxBMaxFaderPosDescription", Text("tOptionsPdDlgFaderMaxPos"));
   LblAssign1to8->hide();
 

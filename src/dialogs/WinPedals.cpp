@@ -31,19 +31,6 @@ SettingsLifecycle pedalLifecycle() {
   return l;
 }
 
-QRadioButton* makeRadio(QWidget* parent, const char* name, const QString& text) {
-  auto* radio = new QRadioButton(text, parent);
-  radio->setObjectName(QString::fromLatin1(name));
-  return radio;
-}
-
-InfoButton* makeInfo(QWidget* parent, const char* name, const char* key) {
-  auto* info = new InfoButton(parent);
-  info->setObjectName(QString::fromLatin1(name));
-  info->setContent(Text(key));
-  return info;
-}
-
 }  // namespace
 
 // ----- the indicator circles -----
@@ -89,9 +76,9 @@ WinPedals::WinPedals() : SettingsWindowBase("WinPedals", Text("sPedals"), pedalL
   title.setBold(true);
   title.setPointSizeF(title.pointSizeF() * 1.3);
   LblTitle->setFont(title);
-  RadioNO = makeRadio(this, "RadioNO", QStringLiteral("Normally open"));
-  RadioNC = makeRadio(this, "RadioNC", QStringLiteral("Normally closed"));
-  RadioPlugNPlay = makeRadio(this, "RadioPlugNPlay", Text("tPedalsDlgPlugn"));
+  RadioNO = MakeRadio(this, "RadioNO", QStringLiteral("Normally open"));
+  RadioNC = MakeRadio(this, "RadioNC", QStringLiteral("Normally closed"));
+  RadioPlugNPlay = MakeRadio(this, "RadioPlugNPlay", Text("tPedalsDlgPlugn"));
   ChkInvert = new QCheckBox(Text("tPedalsDlgInvert"), this);
   ChkInvert->setObjectName(QStringLiteral("ChkInvert"));
   BtnDetect = MakeButton(this, "BtnDetect", QStringLiteral("Detect"));
@@ -103,8 +90,8 @@ WinPedals::WinPedals() : SettingsWindowBase("WinPedals", Text("sPedals"), pedalL
   PrBExpression->setRange(0, kExpressionMax);
   PrBExpression->setTextVisible(false);
   ViewConPreDisplay = new ViewPedalsDraw(this);
-  InfoBtnSustain = makeInfo(this, "InfoBtnSustain", "hNormallyOpenClosed");
-  InfoBtnExpression = makeInfo(this, "InfoBtnExpression", "hSustainExp");
+  InfoBtnSustain = MakeInfoButton(this, "InfoBtnSustain", Text("hNormallyOpenClosed"));
+  InfoBtnExpression = MakeInfoButton(this, "InfoBtnExpression", Text("hSustainExp"));
 
   // Byte 6 holds its own codes (4, 3, 1); anything else shows plug-and-play.
   // The invert flag is on only for 1; the controller hears the invert
