@@ -1,7 +1,8 @@
 // One lifecycle suite over every settings window: a window joins by adding a
-// row to kWindows.
+// row to windowCases().
 #include <QCloseEvent>
 #include <QShortcut>
+#include <QSlider>
 
 #include "SettingsFixture.h"
 #include "codes/CodeBank.h"
@@ -23,7 +24,7 @@ struct WindowCase {
   std::vector<int> banksRead;   // banks read on opening, in order
   std::vector<Frame> requests;  // the other frames sent on opening
   // The user's live edit (after the data arrived) and the bank bytes it
-  // changes in the window's copy.
+  // changes in the window's copy (none for a window without a bank).
   std::function<void(WindowBase&)> edit;
   std::function<void(std::vector<std::uint8_t>&)> edited;
   std::vector<Frame> preview;  // the frames the edit sends
@@ -31,6 +32,9 @@ struct WindowCase {
   std::vector<Frame> discard;  // any other close
   // The window's copy of the bank takes the edit only on Save.
   bool editedOnSave = false;
+  // A window of option groups: the groups its controls wait for, each with
+  // the fewest reply bytes [L, 0x2A, 0x21, g, ...] the window takes.
+  std::vector<std::pair<std::uint8_t, std::size_t>> optionGroups = {};
 };
 
 void clickOutlet(WindowBase& w, const char* name) {
@@ -89,6 +93,14 @@ void chooseSendMode(WindowBase& w, int id, int index) {
       return;
     }
   ADD_FAILURE() << "no encoder " << id;
+}
+
+// ----- the option-group windows -----
+// A slider moved to `value`, as a drag would.
+void moveSlider(WindowBase& w, const char* name, int value) {
+  auto* s = w.findChild<QSlider*>(QString::fromLatin1(name));
+  ASSERT_NE(s, nullptr) << name;
+  s->setValue(value);
 }
 
 const std::vector<WindowCase>& windowCases() {
@@ -191,6 +203,40 @@ const std::vector<WindowCase>& windowCases() {
        {cmd({0x26, 0xA2, 0x03})},
        {cmd({0x22, 0x44, 5})},
        {cmd({0x22, 0x12, 5})}},
+      // The option-group windows read no bank. With the factory options
+      // (first model's LED brightness 160 120, second's encoder and key
+      // brightness 170 110, one unit, default preset 1) Save stores what
+      // was previewed and sets the default preset and unit count as shown.
+      {"WinOptionsKelm", Model::Kelm, {},
+       {cmd({0x21, 2}), cmd({0x21, 3}), cmd({0x21, 4}), cmd({0x21, 16})},
+       [](WindowBase& w) { moveSlider(w, "SldBrightnessLED2", 99); },
+       {},
+       {cmd({0x26, 0x01, 160, 99})},
+       {cmd({0x20, 0x01}), cmd({0x20, 0x02, 0}), cmd({0x20, 0x05, 1})},
+       {cmd({0x20, 0x34})},
+       false,
+       {{2, 6}, {3, 8}, {4, 7}, {16, 5}}},
+      // Group 5 only tells the mode: the controls do not wait for it.
+      {"WinOptionsVorn", Model::Vorn, {},
+       {cmd({0x21, 2}), cmd({0x21, 3}), cmd({0x21, 4}), cmd({0x21, 16}), cmd({0x21, 5})},
+       [](WindowBase& w) { moveSlider(w, "SldBrightnessTact2", 99); },
+       {},
+       {cmd({0x26, 0x02, 170, 99})},
+       {cmd({0x20, 0x01}), cmd({0x20, 0x05, 1})},
+       {cmd({0x20, 0x34})},
+       false,
+       {{2, 6}, {3, 8}, {4, 7}, {16, 5}}},
+      // The mode switched on (factory: off, presets 1 and 2): nothing is
+      // previewed, and Save's warning about the ports waits for nobody.
+      {"WinMultiDAW", Model::Vorn, {},
+       {cmd({0x21, 2}), cmd({0x21, 5})},
+       [](WindowBase& w) { clickOutlet(w, "ChkActivate"); },
+       {},
+       {},
+       {cmd({0x20, 0x08, 0, 1, 0x00}), cmd({0x20, 0x07, 1})},
+       {cmd({0x22, 0x12, 5})},
+       false,
+       {{2, 6}, {5, 8}}},
   };
   return cases;
 }
@@ -217,6 +263,16 @@ class SettingsLifecycleTest : public SettingsFixture, public ::testing::WithPara
   SettingsWindowBase* openCase() {
     return open<SettingsWindowBase>(GetParam().kind, GetParam().model, 5);
   }
+  // The case's controller, before any window has opened.
+  sim::SimController& controller() { return GetParam().model == Model::Kelm ? kelmCtl : vornCtl; }
+  // The controller's reply for option group g, cut to `size` bytes.
+  Frame optionReply(std::uint8_t g, std::size_t size) {
+    const auto b = ctl().liveOptions(g);
+    Frame reply{static_cast<std::uint8_t>(size), 0x2A, 0x21, g};
+    reply.insert(reply.end(), b.begin(), b.end());
+    reply.resize(size);
+    return reply;
+  }
   static void press(QWidget* w, const QKeySequence& keys) {
     for (QShortcut* s : w->findChildren<QShortcut*>())
       if (s->key() == keys) {
@@ -227,15 +283,46 @@ class SettingsLifecycleTest : public SettingsFixture, public ::testing::WithPara
   }
 };
 
-TEST_P(SettingsLifecycleTest, OpeningAsksForTheDataAndWaitsForTheCurrentPresetsWholeBank) {
+TEST_P(SettingsLifecycleTest, OpeningAsksForTheDataAndWaitsForAllOfIt) {
   const WindowCase& c = GetParam();
+  // The controller answers an option read as it takes it: held back from
+  // the start.
+  const bool options = !c.optionGroups.empty();
+  if (options) controller().setAnswering(sim::SimController::Answer::OptionRead, false);
   auto* w = openCase();
   ASSERT_NE(w, nullptr);
   EXPECT_FALSE(w->BtnSave->isEnabled());
   ctl().setAnswering(sim::SimController::Answer::BankRead, false);
   settle(1.0);
   EXPECT_EQ(summary(commandsTo(ctl())), c.requests);
-  if (c.banksRead.empty()) return;
+
+  if (options) {
+    EXPECT_EQ(banksRead(commandsTo(ctl())), std::vector<int>{});
+    // Each group the controls wait for, last: with every other one in, a
+    // reply one byte short of it counts for nothing, the whole one switches
+    // the controls on. Showing the data sends nothing.
+    for (const auto& [group, size] : c.optionGroups) {
+      SCOPED_TRACE(testing::Message() << "group " << int{group} << " last");
+      if (group != c.optionGroups.front().first) {
+        page()->CloseDialog();
+        settle();
+        w = openCase();
+        ASSERT_NE(w, nullptr);
+        settle(1.0);
+      }
+      for (const auto& [other, otherSize] : c.optionGroups)
+        if (other != group) ctl().send(optionReply(other, otherSize));
+      ctl().send(optionReply(group, size - 1));
+      settle();
+      EXPECT_FALSE(w->BtnSave->isEnabled());
+      ctl().send(optionReply(group, size));
+      settle();
+      EXPECT_TRUE(w->BtnSave->isEnabled());
+      EXPECT_EQ(summary(commandsTo(ctl())), c.requests);
+    }
+    controller().setAnswering(sim::SimController::Answer::OptionRead, true);
+    return;
+  }
 
   // While the reads go unanswered: another preset's bank, a failed read and a
   // short bank change nothing.
@@ -265,7 +352,7 @@ TEST_P(SettingsLifecycleTest, AnEditPreviewsAndSaveWritesItBack) {
   ASSERT_TRUE(w->BtnSave->isEnabled());
   const auto read = ctl().bankCopy(5);
   auto expected = read;
-  c.edited(expected);
+  if (c.edited) c.edited(expected);
   ctl().clearReceived();
   c.edit(*w);
   settle();
@@ -275,13 +362,21 @@ TEST_P(SettingsLifecycleTest, AnEditPreviewsAndSaveWritesItBack) {
   }
 
   ctl().clearReceived();
+  const std::size_t alertsBefore = alerts().size();
   clickOutlet(*w, "BtnSave");
   settle();
+  // Whatever Save tells the user waits for nobody: everything has gone
+  // before the alerts are answered, and answering sends nothing more.
   EXPECT_EQ(summary(commandsTo(ctl())), expectedSave(c, expected));
   if (!c.banksRead.empty()) {
     EXPECT_EQ(ctl().bankCopy(5), expected);
   }
   EXPECT_EQ(page()->currentDialog, nullptr);
+  ctl().clearReceived();
+  for (std::size_t i = alertsBefore; i < alerts().size(); ++i)
+    if (const auto done = alerts()[i].done) done(0);
+  settle();
+  EXPECT_EQ(commandsTo(ctl()), std::vector<Frame>{});
 }
 
 TEST_P(SettingsLifecycleTest, EveryOtherCloseSendsTheDiscardCommandOnce) {
@@ -297,19 +392,34 @@ TEST_P(SettingsLifecycleTest, EveryOtherCloseSendsTheDiscardCommandOnce) {
       {"Ctrl+W", [](WindowBase* w) { press(w, QKeySequence(Qt::CTRL | Qt::Key_W)); }},
       {"the page", [this](WindowBase*) { page()->CloseDialog(); }},
   };
-  for (const auto& [name, close] : closes) {
-    SCOPED_TRACE(name);
-    auto* w = openCase();
-    ASSERT_NE(w, nullptr);
-    settle(3.0);
-    c.edit(*w);
-    settle();
-    ctl().clearReceived();
-    close(w);
-    settle();
-    EXPECT_EQ(page()->currentDialog, nullptr);
-    EXPECT_EQ(commandsTo(ctl()), c.discard);
+  for (const bool dataIn : {true, false}) {
+    controller().setAnswering(sim::SimController::Answer::BankRead, dataIn);
+    controller().setAnswering(sim::SimController::Answer::OptionRead, dataIn);
+    for (const auto& [name, close] : closes) {
+      SCOPED_TRACE(std::string(name) + (dataIn ? "" : ", before any data"));
+      auto* w = openCase();
+      ASSERT_NE(w, nullptr);
+      settle(3.0);
+      if (dataIn) {
+        c.edit(*w);
+        settle();
+      } else if (std::string(name) == "Discard" && !w->BtnDiscard->isEnabled()) {
+        // Waiting for the data like every other control, it is no way out
+        // yet.
+        page()->CloseDialog();
+        settle();
+        continue;
+      }
+      ctl().clearReceived();
+      close(w);
+      settle();
+      EXPECT_EQ(page()->currentDialog, nullptr);
+      // Unanswered bank reads may still ask for their chunks.
+      EXPECT_EQ(dataIn ? commandsTo(ctl()) : summary(commandsTo(ctl())), c.discard);
+    }
   }
+  controller().setAnswering(sim::SimController::Answer::BankRead, true);
+  controller().setAnswering(sim::SimController::Answer::OptionRead, true);
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, SettingsLifecycleTest, ::testing::ValuesIn(windowCases()),
