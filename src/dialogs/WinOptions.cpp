@@ -175,10 +175,10 @@ WinOptions::WinOptions(const OptionsModel& model)
     const auto found = std::find_if(Model.Sliders.begin(), Model.Sliders.end(),
                                     [&](const OptionSlider& s) { return std::string(s.Outlet) == line.Slider; });
     if (found == Model.Sliders.end()) continue;
-    const OptionSlider* spec = &*found;
+    const OptionSlider* def = &*found;
     auto* slider = new QSlider(Qt::Horizontal, this);
-    slider->setObjectName(QString::fromLatin1(spec->Outlet));
-    slider->setRange(spec->Minimum, spec->Maximum);
+    slider->setObjectName(QString::fromLatin1(def->Outlet));
+    slider->setRange(def->Minimum, def->Maximum);
     if (auto* caption = label(nullptr, line.CaptionKey)) grid->addWidget(caption, row, 0);
     if (auto* left = label(line.LeftOutlet, line.LeftKey)) grid->addWidget(left, row, 1, Qt::AlignRight);
     grid->addWidget(slider, row, 2);
