@@ -15,6 +15,7 @@
 #include <memory>
 
 #include "BenchSupport.h"
+#include "KelmPageRig.h"
 #include "app/AppDelegate.h"
 #include "app/DevicePages.h"
 #include "app/Shared.h"
@@ -30,41 +31,9 @@
 namespace trimvane::bench {
 namespace {
 
-struct CodesRig {
-  CodesRig() {
-    QuietStdout quiet;
-    ctl.activePreset = 5;
-    delegate = std::make_unique<AppDelegate>();
-    delegate->mainWindowController()->show();
-    sim.backend.attach(ctl);
-    sim.loop.runUntilIdle();
-    QWidget* first = delegate->mainWindowController()->centralWidget();
-    if (auto* selection = dynamic_cast<ViewControllerDeviceSelection*>(first)) selection->OpenKelmPage();
-    settle(3.0);
-    page = dynamic_cast<ViewController*>(delegate->mainWindowController()->centralWidget());
-  }
-  ~CodesRig() {
-    QuietStdout quiet;
-    if (page != nullptr) page->CloseDialog();
-    settle(0);
-    delegate.reset();
-    Shared::Reset();
-  }
-  CodesRig(const CodesRig&) = delete;
-  CodesRig& operator=(const CodesRig&) = delete;
-
-  void settle(double seconds) {
-    if (seconds > 0) sim.loop.advance(seconds);
-    sim.loop.runUntilIdle();
-    QApplication::sendPostedEvents();
-    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  }
+struct CodesRig : KelmPageRig {
+  CodesRig() : KelmPageRig(5) {}
   WinCodes* window() const { return page != nullptr ? dynamic_cast<WinCodes*>(page->currentDialog.get()) : nullptr; }
-
-  sim::SimPlatform sim{};
-  sim::SimController ctl{sim::SimModel::Kelm()};
-  std::unique_ptr<AppDelegate> delegate;
-  ViewController* page = nullptr;
 };
 
 void announce(std::uint8_t bank, std::vector<std::uint8_t> data) {

@@ -13,6 +13,7 @@
 #include <memory>
 
 #include "BenchSupport.h"
+#include "KelmPageRig.h"
 #include "app/AppDelegate.h"
 #include "app/DevicePages.h"
 #include "app/Shared.h"
@@ -26,38 +27,7 @@ namespace {
 
 constexpr std::int64_t kTidyEvery = 4096;  // iterations between two clean-ups outside the timing
 
-struct PageRig {
-  PageRig() {
-    QuietStdout quiet;
-    delegate = std::make_unique<AppDelegate>();
-    delegate->mainWindowController()->show();
-    sim.backend.attach(ctl);
-    sim.loop.runUntilIdle();
-    QWidget* first = delegate->mainWindowController()->centralWidget();
-    if (auto* selection = dynamic_cast<ViewControllerDeviceSelection*>(first)) selection->OpenKelmPage();
-    settle(3.0);
-    page = dynamic_cast<ViewController*>(delegate->mainWindowController()->centralWidget());
-  }
-  ~PageRig() {
-    QuietStdout quiet;
-    delegate.reset();
-    Shared::Reset();
-  }
-  PageRig(const PageRig&) = delete;
-  PageRig& operator=(const PageRig&) = delete;
-
-  void settle(double seconds) {
-    sim.loop.advance(seconds);
-    sim.loop.runUntilIdle();
-    QApplication::sendPostedEvents();
-    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  }
-
-  sim::SimPlatform sim{};
-  sim::SimController ctl{sim::SimModel::Kelm()};
-  std::unique_ptr<AppDelegate> delegate;
-  ViewController* page = nullptr;
-};
+using PageRig = KelmPageRig;
 
 // Fader 1 of the shown unit moved by the controller: pitch bend on channel 0
 // and cable 0, a new position each time.
