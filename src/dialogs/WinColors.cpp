@@ -100,11 +100,13 @@ WinColors::~WinColors() {
 
 std::optional<QColor> WinColors::Srgb(const QColor& color) {
   if (!color.isValid()) return std::nullopt;
-  // Components beyond the sRGB range (an extended colour) are clamped;
-  // every other colour is converted to sRGB.
-  if (color.spec() == QColor::ExtendedRgb)
-    return QColor::fromRgbF(std::clamp(color.redF(), 0.0f, 1.0f), std::clamp(color.greenF(), 0.0f, 1.0f),
-                            std::clamp(color.blueF(), 0.0f, 1.0f));
+  // Components beyond the sRGB range (a wide-gamut colour) are clamped;
+  // every other colour is converted to sRGB as it is.
+  const QColor wide = color.toExtendedRgb();
+  const auto outside = [](float v) { return v < 0.0f || v > 1.0f; };
+  if (outside(wide.redF()) || outside(wide.greenF()) || outside(wide.blueF()))
+    return QColor::fromRgbF(std::clamp(wide.redF(), 0.0f, 1.0f), std::clamp(wide.greenF(), 0.0f, 1.0f),
+                            std::clamp(wide.blueF(), 0.0f, 1.0f));
   return color.toRgb();
 }
 
