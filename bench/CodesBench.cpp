@@ -18,15 +18,15 @@
 #include "KelmPageRig.h"
 #include "app/AppDelegate.h"
 #include "app/DevicePages.h"
-#include "app/Shared.h"
 #include "app/ViewControllerDeviceSelection.h"
 #include "codes/CodeTable.h"
 #include "codes/WinCodes.h"
 #include "link/Brix.h"
 #include "link/DataBank.h"
 #include "link/EventKeys.h"
+#include "link/PresetElement.h"
 #include "sim/SimController.h"
-#include "vocabulary/PresetElement.h"
+#include "ui/Shared.h"
 
 namespace trimvane::bench {
 namespace {

@@ -11,9 +11,9 @@
 #include "BenchSupport.h"
 #include "app/AppDelegate.h"
 #include "app/DevicePages.h"
-#include "app/Shared.h"
 #include "app/ViewControllerDeviceSelection.h"
 #include "sim/SimController.h"
+#include "ui/Shared.h"
 
 namespace trimvane::bench {
 

@@ -20,12 +20,12 @@
 #include "BenchSupport.h"
 #include "link/DataBank.h"
 #include "link/EventKeys.h"
+#include "link/PresetElement.h"
 #include "model/BrixF.h"
 #include "model/Models.h"
 #include "platform/NotificationCenter.h"
 #include "platform/VirtualMainLoop.h"
 #include "sim/SimController.h"
-#include "vocabulary/PresetElement.h"
 
 namespace trimvane::bench {
 namespace {

@@ -16,11 +16,11 @@
 #include "KelmPageRig.h"
 #include "app/AppDelegate.h"
 #include "app/DevicePages.h"
-#include "app/Shared.h"
 #include "app/ViewControllerDeviceSelection.h"
 #include "link/HIDDevice.h"
-#include "panel/PanelState.h"
+#include "panelstate/PanelState.h"
 #include "sim/SimController.h"
+#include "ui/Shared.h"
 
 namespace trimvane::bench {
 namespace {

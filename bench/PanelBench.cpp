@@ -10,8 +10,8 @@
 #include <memory>
 
 #include "panel/KelmView.h"
-#include "panel/PanelState.h"
 #include "panel/VornView.h"
+#include "panelstate/PanelState.h"
 
 namespace {
 

@@ -27,10 +27,10 @@
 #include <sanitizer/common_interface_defs.h>
 
 #include "link/Brix.h"
+#include "link/PresetElement.h"
 #include "model/Models.h"
 #include "platform/VirtualMainLoop.h"
 #include "sim/SimController.h"
-#include "vocabulary/PresetElement.h"
 
 namespace {
 

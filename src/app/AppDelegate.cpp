@@ -7,18 +7,18 @@
 #include <QMenuBar>
 #include <filesystem>
 
-#include "app/DialogService.h"
-#include "app/Shared.h"
-#include "app/Texts.h"
 #include "app/ViewControllerDeviceSelection.h"
 #include "app/WinHelp.h"
 #include "app/WinUpdateSoftware.h"
-#include "app/WindowBase.h"
 #include "platform/Settings.h"
+#include "platform/Workspace.h"
 #include "platform/qt/QtMainLoop.h"
 #include "platform/qt/QtTextBoundaries.h"
 #include "platform/qt/QtWorkspace.h"
-#include "platform/Workspace.h"
+#include "ui/DialogService.h"
+#include "ui/Shared.h"
+#include "ui/Texts.h"
+#include "ui/WindowBase.h"
 
 namespace trimvane {
 
@@ -46,6 +46,10 @@ void MainWindowControllerr::closeEvent(QCloseEvent* event) {
 
 AppDelegate::AppDelegate() {
   g_delegate = this;
+  SetApplicationMainWindowSource([] {
+    AppDelegate* delegate = AppDelegate::instance();
+    return delegate != nullptr ? static_cast<QWidget*>(delegate->mainWindowController()) : nullptr;
+  });
   RegisterWindowKinds();
   mainWindowController_ = std::make_unique<MainWindowControllerr>();
   buildMenus();

@@ -10,12 +10,13 @@
 #include <algorithm>
 
 #include "app/DevicePages.h"
-#include "app/DialogService.h"
-#include "app/Texts.h"
 #include "model/BrixF.h"
 #include "model/BrixX.h"
-#include "panel/PanelState.h"
 #include "panel/VectorElement.h"
+#include "panel/ViewExtensionsDraw.h"
+#include "panelstate/PanelState.h"
+#include "ui/DialogService.h"
+#include "ui/Texts.h"
 #include "vocabulary/KeyIndices.h"
 
 namespace trimvane {
@@ -329,6 +330,15 @@ void ViewController::SetTestMode(bool on, bool fromUser, bool /*force*/) {
   ResetSwitchStates(false);
   device.SendCommand0AB3();
   device.SendCommand({kTestModeCommand, 0x00});
+}
+
+void ViewControllerVorn::SelectFaderUnit(int index) {
+  if (ViewExtensionsDisp != nullptr) ViewExtensionsDisp->SelectExtension(index);
+}
+
+void ViewControllerVorn::SwitchTestModeOn() {
+  ChkTestMode->setChecked(true);
+  SetTestMode(true, true, false);
 }
 
 void ViewControllerVorn::SetTestMode(bool on, bool fromUser, bool force) {

@@ -17,9 +17,9 @@
 #include <iostream>
 
 #include "app/DevicePages.h"
-#include "app/DialogService.h"
-#include "app/Texts.h"
-#include "vocabulary/PresetElement.h"
+#include "link/PresetElement.h"
+#include "ui/DialogService.h"
+#include "ui/Texts.h"
 #include "vocabulary/PresetFile.h"
 #include "vocabulary/PresetImport.h"
 

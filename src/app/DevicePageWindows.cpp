@@ -3,9 +3,9 @@
 #include <QPushButton>
 
 #include "app/DevicePages.h"
-#include "app/Shared.h"
 #include "app/WindowRegistry.h"
 #include "link/Brix.h"
+#include "ui/Shared.h"
 
 namespace trimvane {
 

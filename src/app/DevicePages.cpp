@@ -14,10 +14,6 @@
 #include <cstdio>
 #include <iostream>
 
-#include "app/DialogService.h"
-#include "app/InfoButton.h"
-#include "app/Shared.h"
-#include "app/Texts.h"
 #include "app/ViewControllerDeviceSelection.h"
 #include "link/ComMessage.h"
 #include "link/EventKeys.h"
@@ -26,6 +22,10 @@
 #include "panel/ViewExtensionsDraw.h"
 #include "panel/VornView.h"
 #include "platform/qt/QtObserver.h"
+#include "ui/DialogService.h"
+#include "ui/InfoButton.h"
+#include "ui/Shared.h"
+#include "ui/Texts.h"
 #include "vocabulary/PresetImport.h"
 
 namespace trimvane {

@@ -25,12 +25,13 @@
 #include <string_view>
 #include <vector>
 
-#include "app/WindowBase.h"
 #include "link/Brix.h"
 #include "link/ConnectionState.h"
 #include "link/MidiMessage.h"
 #include "platform/MainLoop.h"
 #include "platform/NotificationCenter.h"
+#include "ui/CalibrationHost.h"
+#include "ui/WindowBase.h"
 
 class QCheckBox;
 class QComboBox;
@@ -248,7 +249,7 @@ class ViewController final : public DevicePageBase {
 // multi-workstation windows, and the old-firmware warning. When the main
 // window closes while the controller is connected with a current preset, it
 // tells the controller that the application is going.
-class ViewControllerVorn final : public DevicePageBase {
+class ViewControllerVorn final : public DevicePageBase, public CalibrationHost {
   Q_OBJECT
 
  public:
@@ -275,6 +276,10 @@ class ViewControllerVorn final : public DevicePageBase {
   const PagePanelTables& PanelTables() const override;
   void EnableButtons(bool enabled) override;
   void MainWindowWillClose() override;
+
+  // What the calibration window asks of the page.
+  void SelectFaderUnit(int index) override;
+  void SwitchTestModeOn() override;
 
   void CurrentDevice_ActiveLayerChanged(const platform::UserInfo& info);
   void HandleDisconnected();

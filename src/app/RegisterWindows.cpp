@@ -34,7 +34,7 @@ void RegisterWindowKinds() {
   // the window, which only points back at it.
   WindowRegistry::Register("WinCalibration", [](DevicePageBase& page) {
     auto w = std::make_unique<WinCalibration>();
-    w->vornPage = dynamic_cast<ViewControllerVorn*>(&page);
+    if (auto* vorn = dynamic_cast<ViewControllerVorn*>(&page)) w->vornPage = CalibrationHostRef(vorn);
     return w;
   });
   // The key and LED code editors.

@@ -8,13 +8,13 @@
 #include <cstdio>
 
 #include "app/AppDelegate.h"
-#include "app/Shared.h"
-#include "app/Texts.h"
 #include "app/WinHelp.h"
 #include "link/EventKeys.h"
 #include "platform/Settings.h"
 #include "platform/Workspace.h"
 #include "platform/qt/QtObserver.h"
+#include "ui/Shared.h"
+#include "ui/Texts.h"
 
 namespace trimvane {
 

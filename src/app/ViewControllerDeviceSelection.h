@@ -9,8 +9,8 @@
 #include <optional>
 #include <vector>
 
-#include "app/WindowBase.h"
 #include "model/Models.h"
+#include "ui/WindowBase.h"
 
 namespace trimvane {
 

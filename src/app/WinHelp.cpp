@@ -4,10 +4,10 @@
 #include <QVBoxLayout>
 
 #include "app/AppDelegate.h"
-#include "app/Shared.h"
-#include "app/Texts.h"
 #include "platform/Settings.h"
 #include "platform/Workspace.h"
+#include "ui/Shared.h"
+#include "ui/Texts.h"
 
 namespace trimvane {
 

@@ -3,7 +3,7 @@
 #include <QLabel>
 #include <QPushButton>
 
-#include "app/WindowBase.h"
+#include "ui/WindowBase.h"
 
 namespace trimvane {
 

@@ -13,11 +13,11 @@
 #include <cstdio>
 #include <utility>
 
-#include "app/Texts.h"
 #include "app/UpdateCheck.h"
 #include "platform/Settings.h"
 #include "platform/Utf8.h"
 #include "platform/Workspace.h"
+#include "ui/Texts.h"
 
 namespace trimvane {
 

@@ -5,7 +5,7 @@
 #include <QString>
 #include <QUrl>
 
-#include "app/WindowBase.h"
+#include "ui/WindowBase.h"
 
 #include <chrono>
 #include <string>

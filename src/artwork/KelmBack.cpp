@@ -5,7 +5,7 @@
 
 #include "artwork/KelmBackStatic.h"
 #include "artwork/Toolkit.h"
-#include "panel/PanelState.h"
+#include "panelstate/PanelState.h"
 
 namespace trimvane {
 

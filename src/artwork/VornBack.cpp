@@ -6,7 +6,7 @@
 
 #include "artwork/Toolkit.h"
 #include "artwork/VornShapes.h"
-#include "panel/PanelState.h"
+#include "panelstate/PanelState.h"
 
 namespace trimvane {
 

@@ -9,12 +9,12 @@
 
 #include <algorithm>
 
-#include "app/InfoButton.h"
-#include "app/Texts.h"
 #include "codes/CodeBank.h"
 #include "codes/CodeTable.h"
 #include "codes/KeyLists.h"
 #include "link/Brix.h"
+#include "ui/InfoButton.h"
+#include "ui/Texts.h"
 
 namespace trimvane {
 

@@ -19,7 +19,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "dialogs/SettingsWindowBase.h"
+#include "ui/SettingsWindowBase.h"
 #include "vocabulary/KeyElements.h"
 
 namespace trimvane {

@@ -11,10 +11,10 @@
 
 #include <algorithm>
 
-#include "app/InfoButton.h"
-#include "app/Texts.h"
 #include "link/Brix.h"
 #include "model/Models.h"
+#include "ui/InfoButton.h"
+#include "ui/Texts.h"
 
 namespace trimvane {
 

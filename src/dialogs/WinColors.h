@@ -18,7 +18,7 @@
 #include <memory>
 #include <optional>
 
-#include "dialogs/SettingsWindowBase.h"
+#include "ui/SettingsWindowBase.h"
 
 
 namespace trimvane {

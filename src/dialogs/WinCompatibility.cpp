@@ -6,8 +6,8 @@
 
 #include <vector>
 
-#include "app/InfoButton.h"
-#include "app/Texts.h"
+#include "ui/InfoButton.h"
+#include "ui/Texts.h"
 
 namespace trimvane {
 

@@ -6,7 +6,7 @@
 
 #include <QCheckBox>
 
-#include "dialogs/SettingsWindowBase.h"
+#include "ui/SettingsWindowBase.h"
 
 namespace trimvane {
 

@@ -8,9 +8,9 @@
 
 #include <memory>
 
-#include "app/Texts.h"
 #include "link/Brix.h"
 #include "model/Models.h"
+#include "ui/Texts.h"
 
 namespace trimvane {
 

@@ -11,7 +11,7 @@
 
 #include <cstdint>
 
-#include "dialogs/SettingsWindowBase.h"
+#include "ui/SettingsWindowBase.h"
 
 namespace trimvane {
 

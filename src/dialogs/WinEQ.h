@@ -5,7 +5,7 @@
 
 #include <QRadioButton>
 
-#include "dialogs/SettingsWindowBase.h"
+#include "ui/SettingsWindowBase.h"
 
 namespace trimvane {
 

@@ -11,14 +11,14 @@
 #include <algorithm>
 #include <map>
 
-#include "app/Shared.h"
-#include "app/Texts.h"
 #include "link/Brix.h"
 #include "link/MidiMessage.h"
 #include "model/BrixF.h"
 #include "model/BrixX.h"
 #include "model/Models.h"
 #include "platform/MainLoop.h"
+#include "ui/Shared.h"
+#include "ui/Texts.h"
 
 namespace trimvane {
 

@@ -25,8 +25,8 @@
 #include <span>
 #include <vector>
 
-#include "dialogs/SettingsWindowBase.h"
 #include "model/LedRingElement.h"
+#include "ui/SettingsWindowBase.h"
 
 namespace trimvane {
 

@@ -7,7 +7,7 @@
 #include <QLabel>
 #include <QRadioButton>
 
-#include "dialogs/SettingsWindowBase.h"
+#include "ui/SettingsWindowBase.h"
 
 namespace trimvane {
 

@@ -7,14 +7,14 @@
 
 #include <cstdio>
 
-#include "app/DialogService.h"
-#include "app/InfoButton.h"
-#include "app/Texts.h"
 #include "link/Brix.h"
 #include "link/EventKeys.h"
+#include "link/PresetElement.h"
 #include "platform/NotificationCenter.h"
+#include "ui/DialogService.h"
+#include "ui/InfoButton.h"
+#include "ui/Texts.h"
 #include "vocabulary/KelmPresetFile.h"
-#include "vocabulary/PresetElement.h"
 
 namespace trimvane {
 

@@ -13,7 +13,7 @@
 #include <optional>
 #include <string>
 
-#include "dialogs/SettingsWindowBase.h"
+#include "ui/SettingsWindowBase.h"
 
 namespace trimvane {
 

@@ -8,13 +8,13 @@
 #include <charconv>
 #include <string>
 
-#include "app/DialogService.h"
-#include "app/InfoButton.h"
 #include "link/Brix.h"
-#include "app/Texts.h"
 #include "link/Funcs.h"
+#include "link/PresetElement.h"
 #include "model/BrixX.h"
-#include "vocabulary/PresetElement.h"
+#include "ui/DialogService.h"
+#include "ui/InfoButton.h"
+#include "ui/Texts.h"
 
 namespace trimvane {
 

@@ -15,7 +15,7 @@
 #include <cstdint>
 #include <span>
 
-#include "dialogs/SettingsWindowBase.h"
+#include "ui/SettingsWindowBase.h"
 
 namespace trimvane {
 

@@ -8,13 +8,13 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "app/DialogService.h"
-#include "app/InfoButton.h"
 #include "link/Brix.h"
-#include "app/Texts.h"
 #include "link/EventKeys.h"
 #include "link/Funcs.h"
 #include "platform/NotificationCenter.h"
+#include "ui/DialogService.h"
+#include "ui/InfoButton.h"
+#include "ui/Texts.h"
 
 namespace trimvane {
 

@@ -18,7 +18,7 @@
 #include <span>
 #include <vector>
 
-#include "dialogs/SettingsWindowBase.h"
+#include "ui/SettingsWindowBase.h"
 
 namespace trimvane {
 

@@ -10,10 +10,10 @@
 #include <algorithm>
 #include <numbers>
 
-#include "app/InfoButton.h"
-#include "app/Texts.h"
 #include "link/Brix.h"
 #include "link/MidiMessage.h"
+#include "ui/InfoButton.h"
+#include "ui/Texts.h"
 
 namespace trimvane {
 

@@ -12,7 +12,7 @@
 #include <QRadioButton>
 #include <QWidget>
 
-#include "dialogs/SettingsWindowBase.h"
+#include "ui/SettingsWindowBase.h"
 
 namespace trimvane {
 

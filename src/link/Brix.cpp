@@ -3,10 +3,9 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "link/EventKeys.h"
 #include "link/ControllerSettings.h"
-#include "model/BrixF.h"
-#include "vocabulary/PresetElement.h"
+#include "link/EventKeys.h"
+#include "link/PresetElement.h"
 
 namespace trimvane {
 
@@ -70,9 +69,7 @@ void Brix::setConnectionState(ConnectionState s) {
 
 void Brix::RemoveObservers() {
   center().removeObserver(this);
-  // The display units observe nothing.
-  if (Transport) Transport->StopObserving();
-  for (const auto& unit : Extensions) unit->StopObserving();
+  StopUnitsObserving();
 }
 
 void Brix::MarkAttached() {
@@ -102,10 +99,10 @@ void Brix::DeviceDataReceived(const UserInfo& info) {
 }
 
 void Brix::ResetAfterRemoval() {
-  if (Transport) Transport->setIsConnected(false);
-  for (std::size_t i = 0; i < 8; ++i) {
-    if (i < Extensions.size()) Extensions[i]->setIsConnected(false);
-    if (i < Displays.size()) Displays[i]->setIsConnected(false);
+  SetUnitDisconnected(0);
+  for (int i = 0; i < 8; ++i) {
+    SetUnitDisconnected(1 + i);
+    SetUnitDisconnected(9 + i);
     NotifyConnectedSlavesChanged();
   }
   setConnectionState(ConnectionState::connectionLost);
@@ -367,19 +364,10 @@ void Brix::SerialPartReceived(std::span<const std::uint8_t> d) {
   const int unit = d[3];
   const int index = d[4] & 0x0F;
   const std::uint8_t code = d[5];
-  auto unitAt = [](const auto& units, int i) -> BrixX* {
-    return i >= 0 && static_cast<std::size_t>(i) < units.size() ? units[static_cast<std::size_t>(i)].get() : nullptr;
-  };
-  BrixX* target = nullptr;
-  if (unit == 0) {
+  if (unit == 0)
     SetSerialPart(index, code);
-    return;
-  }
-  if (unit <= 8)
-    target = unitAt(Extensions, unit - 1);
   else if (unit <= 16)
-    target = unitAt(Displays, unit - 9);
-  if (target != nullptr) target->SetSerialPart(index, code);
+    SetUnitSerialPart(unit, index, code);
 }
 
 void Brix::SetSerialPart(int index, std::uint8_t code) {

@@ -186,6 +186,16 @@ class Brix : public Device {
   // Hook for the completed preset-names bank.
   virtual void ParsePresetNames(const std::vector<std::uint8_t>& bank);
 
+  // The units (Transport, Extensions, Displays) are the model's: the engine
+  // reaches them through these, by unit number: 0 the transport section, 1
+  // to 8 the fader sections, 9 to 16 the displays. A plain engine has none.
+  // Ends every unit's observation of the notification center.
+  virtual void StopUnitsObserving() {}
+  // Marks the unit as not connected; nothing for a unit the model lacks.
+  virtual void SetUnitDisconnected(int /*unit*/) {}
+  // Hands the unit one serial-number part; nothing for a unit the model lacks.
+  virtual void SetUnitSerialPart(int /*unit*/, int /*index*/, std::uint8_t /*code*/) {}
+
  private:
   // Ends, with a failure, every bank read begun before the latest removal
   // of a controller; main thread.

@@ -5,7 +5,7 @@
 
 #include "link/Brix.h"
 #include "link/EventKeys.h"
-#include "vocabulary/PresetElement.h"
+#include "link/PresetElement.h"
 
 namespace trimvane {
 

@@ -17,16 +17,14 @@
 #include <optional>
 #include <string>
 
-#include "app/DevicePages.h"
-#include "app/DialogService.h"
-#include "app/InfoButton.h"
-#include "app/Shared.h"
-#include "app/Texts.h"
 #include "link/Brix.h"
 #include "link/EventKeys.h"
 #include "model/BrixF.h"
-#include "panel/ViewExtensionsDraw.h"
 #include "platform/qt/QtObserver.h"
+#include "ui/DialogService.h"
+#include "ui/InfoButton.h"
+#include "ui/Shared.h"
+#include "ui/Texts.h"
 
 namespace trimvane {
 
@@ -391,7 +389,7 @@ void WinCalibration::CoBExtensionSelectionChanged() {
   StopProcedure();
   somethingToSave = false;
   ResetParameters();
-  if (vornPage && vornPage->ViewExtensionsDisp != nullptr) vornPage->ViewExtensionsDisp->SelectExtension(index);
+  if (vornPage) vornPage->SelectFaderUnit(index);
   EnableControls(false);
   if (const auto unit = ActiveUnit()) unit->RequestCalibrationValues();
 }
@@ -462,11 +460,7 @@ void WinCalibration::BtnStartAutoCalibrationClick() {
 }
 
 void WinCalibration::StartAutoCalibration() {
-  if (vornPage) {
-    vornPage->ChkTestMode->setChecked(true);
-    // Test mode lets the application's MIDI, and so the fader moves, through.
-    vornPage->SetTestMode(true, true, false);
-  }
+  if (vornPage) vornPage->SwitchTestModeOn();
   ShowRunningIndicator(true);
   StartMeasuring();
 }

@@ -28,10 +28,11 @@
 #include <cstdint>
 #include <memory>
 
-#include "app/WindowBase.h"
 #include "maintenance/CalibrationParameters.h"
 #include "platform/MainLoop.h"
 #include "platform/NotificationCenter.h"
+#include "ui/CalibrationHost.h"
+#include "ui/WindowBase.h"
 
 class QComboBox;
 class QLabel;
@@ -44,7 +45,6 @@ namespace trimvane {
 class Brix;
 class BrixF;
 class InfoButton;
-class ViewControllerVorn;
 
 // A pair of up and down arrows that step an integer within a range. Only the
 // user's steps (a click or the arrow keys) emit Stepped; setValue does not.
@@ -125,7 +125,7 @@ class WinCalibration final : public WindowBase {
   int calibrationRunNo = 0;
   // The page that opened the window. The page owns the window, so this does
   // not keep the page: it is empty once the page has gone.
-  QPointer<ViewControllerVorn> vornPage;
+  CalibrationHostRef vornPage;
   // The values shown; index i is fader i + 1.
   std::array<std::int8_t, 8> visibleVals{};
   // The base value shown (the unit's second half's), within -128..27.

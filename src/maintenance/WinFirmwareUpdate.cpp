@@ -18,9 +18,6 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "app/DialogService.h"
-#include "app/Shared.h"
-#include "app/Texts.h"
 #include "link/Brix.h"
 #include "link/ComMessage.h"
 #include "link/ConnectionState.h"
@@ -30,6 +27,9 @@
 #include "link/Funcs.h"
 #include "model/Models.h"
 #include "platform/qt/QtObserver.h"
+#include "ui/DialogService.h"
+#include "ui/Shared.h"
+#include "ui/Texts.h"
 
 namespace trimvane {
 

@@ -14,10 +14,11 @@
 #include <optional>
 #include <string>
 
-#include "app/WindowRegistry.h"
 #include "maintenance/FirmwareFile.h"
 #include "platform/MainLoop.h"
 #include "platform/NotificationCenter.h"
+#include "ui/FirmwarePageBase.h"
+#include "ui/WindowBase.h"
 
 class QFrame;
 class QLineEdit;

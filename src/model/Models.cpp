@@ -2,8 +2,8 @@
 
 #include "link/ControllerSettings.h"
 #include "link/EventKeys.h"
+#include "link/PresetElement.h"
 #include "platform/NotificationCenter.h"
-#include "vocabulary/PresetElement.h"
 
 namespace trimvane {
 
@@ -82,6 +82,30 @@ const StatusTraits& Vorn::Status() {
                                        .resetsFaderSerial = false,
                                        .reportsCalibration = true};
   return traits;
+}
+
+BrixX* ModelDevice::UnitNo(int unit) const {
+  auto at = [](const auto& units, int i) -> BrixX* {
+    return i >= 0 && static_cast<std::size_t>(i) < units.size() ? units[static_cast<std::size_t>(i)].get() : nullptr;
+  };
+  if (unit == 0) return Transport.get();
+  if (unit >= 1 && unit <= 8) return at(Extensions, unit - 1);
+  if (unit >= 9 && unit <= 16) return at(Displays, unit - 9);
+  return nullptr;
+}
+
+void ModelDevice::StopUnitsObserving() {
+  // The displays observe nothing.
+  if (Transport) Transport->StopObserving();
+  for (const auto& unit : Extensions) unit->StopObserving();
+}
+
+void ModelDevice::SetUnitDisconnected(int unit) {
+  if (BrixX* u = UnitNo(unit)) u->setIsConnected(false);
+}
+
+void ModelDevice::SetUnitSerialPart(int unit, int index, std::uint8_t code) {
+  if (BrixX* u = UnitNo(unit)) u->SetSerialPart(index, code);
 }
 
 void ModelDevice::StartReadingStatus() {

@@ -44,7 +44,14 @@ class ModelDevice : public Brix {
   // transports and reads its status reports.
   void StartReadingStatus();
 
+  void StopUnitsObserving() override;
+  void SetUnitDisconnected(int unit) override;
+  void SetUnitSerialPart(int unit, int index, std::uint8_t code) override;
+
  private:
+  // The unit of a unit number (see Brix), or none.
+  BrixX* UnitNo(int unit) const;
+
   const StatusTraits& traits_;
 };
 

@@ -2,7 +2,7 @@
 
 #include "artwork/KelmBack.h"
 #include "artwork/KelmBackStatic.h"
-#include "panel/PanelState.h"
+#include "panelstate/PanelState.h"
 
 namespace trimvane {
 

@@ -9,7 +9,7 @@ namespace trimvane {
 // The two layers of a panel picture, as the panel view calls them on every
 // redraw: first the static layer (flag false: the view has already filled
 // its background), then the live layer, which reads the model's panel state
-// (panel/PanelState.h).
+// (panelstate/PanelState.h).
 //
 // The painter is in the view's own coordinates (Qt's: origin at the top-left
 // corner, y down). Each layer puts the design rectangle of its model onto the

@@ -8,11 +8,11 @@
 #include <QToolTip>
 #include <iostream>
 
-#include "app/Shared.h"
 #include "link/EventKeys.h"
 #include "model/Models.h"
-#include "panel/PanelState.h"
+#include "panelstate/PanelState.h"
 #include "platform/NotificationCenter.h"
+#include "ui/Shared.h"
 
 namespace trimvane {
 

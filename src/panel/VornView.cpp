@@ -2,7 +2,7 @@
 
 #include "artwork/VornBack.h"
 #include "artwork/VornBackStatic.h"
-#include "panel/PanelState.h"
+#include "panelstate/PanelState.h"
 
 namespace trimvane {
 

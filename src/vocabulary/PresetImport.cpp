@@ -7,9 +7,9 @@
 
 #include "link/Brix.h"
 #include "link/EventKeys.h"
+#include "link/PresetElement.h"
 #include "platform/MainLoop.h"
 #include "platform/NotificationCenter.h"
-#include "vocabulary/PresetElement.h"
 
 namespace trimvane {
 

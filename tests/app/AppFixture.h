@@ -10,11 +10,11 @@
 
 #include "QtTestSupport.h"
 #include "app/AppDelegate.h"
-#include "app/DialogService.h"
-#include "app/Shared.h"
 #include "platform/VirtualMainLoop.h"
 #include "platform/Workspace.h"
 #include "sim/SimController.h"
+#include "ui/DialogService.h"
+#include "ui/Shared.h"
 
 namespace trimvane::test {
 

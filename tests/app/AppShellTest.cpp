@@ -14,12 +14,12 @@
 
 #include "AppFixture.h"
 #include "app/DevicePages.h"
-#include "app/InfoButton.h"
 #include "app/ViewControllerDeviceSelection.h"
 #include "app/WinHelp.h"
 #include "app/WinUpdateSoftware.h"
 #include "platform/Localisation.h"
 #include "platform/Settings.h"
+#include "ui/InfoButton.h"
 
 namespace trimvane::test {
 namespace {

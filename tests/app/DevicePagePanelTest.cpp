@@ -8,12 +8,12 @@
 #include <cstring>
 
 #include "PageFixture.h"
-#include "app/Texts.h"
 #include "model/BrixF.h"
 #include "model/BrixX.h"
-#include "panel/PanelState.h"
 #include "panel/PanelView.h"
 #include "panel/ViewExtensionsDraw.h"
+#include "panelstate/PanelState.h"
+#include "ui/Texts.h"
 #include "vocabulary/KeyIndices.h"
 
 namespace trimvane::test {

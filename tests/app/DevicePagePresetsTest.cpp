@@ -8,8 +8,8 @@
 #include <sstream>
 
 #include "PageFixture.h"
-#include "app/Texts.h"
-#include "vocabulary/PresetElement.h"
+#include "link/PresetElement.h"
+#include "ui/Texts.h"
 #include "vocabulary/PresetFile.h"
 #include "vocabulary/PresetImport.h"
 

@@ -7,9 +7,9 @@
 #include <QPushButton>
 
 #include "PageFixture.h"
+#include "link/PresetElement.h"
 #include "panel/ViewExtensionsDraw.h"
 #include "vocabulary/KeyIndices.h"
-#include "vocabulary/PresetElement.h"
 
 namespace trimvane::test {
 namespace {

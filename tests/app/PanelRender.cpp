@@ -20,8 +20,8 @@
 #include <string_view>
 
 #include "panel/KelmView.h"
-#include "panel/PanelState.h"
 #include "panel/VornView.h"
+#include "panelstate/PanelState.h"
 
 namespace {
 

@@ -19,7 +19,7 @@
 #include "AppFixture.h"
 #include "app/WinHelp.h"
 #include "app/WinUpdateSoftware.h"
-#include "app/WindowBase.h"
+#include "ui/WindowBase.h"
 
 namespace trimvane::test {
 namespace {

@@ -14,7 +14,7 @@
 #include "artwork/KelmBack.h"
 #include "artwork/KelmBackStatic.h"
 #include "panel/PanelArtwork.h"
-#include "panel/PanelState.h"
+#include "panelstate/PanelState.h"
 
 using trimvane::KelmBack;
 using trimvane::KelmBackStatic;

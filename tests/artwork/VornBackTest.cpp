@@ -11,7 +11,7 @@
 #include "VornArtworkSupport.h"
 #include "artwork/VornBack.h"
 #include "artwork/VornBackStatic.h"
-#include "panel/PanelState.h"
+#include "panelstate/PanelState.h"
 
 namespace trimvane::test {
 namespace {

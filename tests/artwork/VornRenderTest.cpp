@@ -10,8 +10,8 @@
 #include <QTemporaryDir>
 
 #include "VornArtworkSupport.h"
-#include "panel/PanelState.h"
 #include "panel/VornView.h"
+#include "panelstate/PanelState.h"
 
 namespace trimvane::test {
 namespace {

@@ -6,12 +6,12 @@
 #include <QSlider>
 
 #include "SettingsFixture.h"
-#include "app/InfoButton.h"
-#include "app/Texts.h"
 #include "dialogs/WinMultiDAW.h"
 #include "dialogs/WinOptions.h"
 #include "platform/Settings.h"
 #include "sim/SimCommands.h"
+#include "ui/InfoButton.h"
+#include "ui/Texts.h"
 
 namespace trimvane::test {
 namespace {

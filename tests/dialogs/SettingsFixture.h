@@ -17,8 +17,8 @@
 
 #include "app/PageFixture.h"
 #include "link/DataBank.h"
+#include "link/PresetElement.h"
 #include "platform/NotificationCenter.h"
-#include "vocabulary/PresetElement.h"
 
 namespace trimvane::test {
 

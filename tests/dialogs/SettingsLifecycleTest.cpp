@@ -8,8 +8,8 @@
 #include "codes/CodeBank.h"
 #include "codes/KeyLists.h"
 #include "codes/WinCodes.h"
-#include "dialogs/SettingsWindowBase.h"
 #include "dialogs/WinEncoderLED.h"
+#include "ui/SettingsWindowBase.h"
 
 namespace trimvane::test {
 namespace {

@@ -9,7 +9,7 @@
 #include <QVBoxLayout>
 
 #include "SettingsFixture.h"
-#include "dialogs/SettingsWindowBase.h"
+#include "ui/SettingsWindowBase.h"
 
 namespace trimvane::test {
 namespace {

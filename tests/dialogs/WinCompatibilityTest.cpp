@@ -3,8 +3,8 @@
 #include <QCheckBox>
 
 #include "PresetBankWindowFixture.h"
-#include "app/InfoButton.h"
 #include "dialogs/WinCompatibility.h"
+#include "ui/InfoButton.h"
 
 namespace trimvane::test {
 namespace {

@@ -2,8 +2,8 @@
 
 #include "LinkFixture.h"
 #include "link/ControllerSettings.h"
+#include "link/PresetElement.h"
 #include "model/Models.h"
-#include "vocabulary/PresetElement.h"
 
 namespace trimvane::test {
 namespace {

@@ -15,8 +15,8 @@
 
 #include "link/ControllerSettings.h"
 #include "link/LinkFixture.h"
+#include "link/PresetElement.h"
 #include "model/ModelFixture.h"
-#include "vocabulary/PresetElement.h"
 
 namespace trimvane::test {
 namespace {

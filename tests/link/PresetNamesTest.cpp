@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "LinkFixture.h"
-#include "vocabulary/PresetElement.h"
+#include "link/PresetElement.h"
 
 namespace trimvane::test {
 namespace {

@@ -2,8 +2,8 @@
 
 #include "ModelFixture.h"
 #include "link/ControllerSettings.h"
+#include "link/PresetElement.h"
 #include "platform/Localisation.h"
-#include "vocabulary/PresetElement.h"
 
 namespace trimvane::test {
 namespace {

@@ -10,15 +10,15 @@
 #include <vector>
 
 #include "QtTestSupport.h"
-#include "panel/PanelStateReset.h"
-#include "app/Shared.h"
 #include "link/EventKeys.h"
 #include "model/Models.h"
-#include "panel/PanelState.h"
+#include "panel/PanelStateReset.h"
 #include "panel/PanelView.h"
 #include "panel/ViewExtensionsDraw.h"
+#include "panelstate/PanelState.h"
 #include "platform/NotificationCenter.h"
 #include "sim/SimController.h"
+#include "ui/Shared.h"
 
 namespace trimvane::test {
 

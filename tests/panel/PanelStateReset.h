@@ -1,7 +1,7 @@
 #pragma once
 
-#include "panel/PanelState.h"
 #include "panel/ViewExtensionsDraw.h"
+#include "panelstate/PanelState.h"
 
 namespace trimvane::test {
 

@@ -8,17 +8,17 @@
 #include <string>
 #include <vector>
 
+#include "link/ControllerSettings.h"
 #include "link/EventKeys.h"
 #include "link/MidiMessage.h"
+#include "link/PresetElement.h"
 #include "model/BrixF.h"
 #include "model/Models.h"
 #include "platform/NotificationCenter.h"
-#include "link/ControllerSettings.h"
 #include "sim/SimController.h"
 #include "sim/SimFactory.h"
 #include "vocabulary/KeyElements.h"
 #include "vocabulary/KeyIndices.h"
-#include "vocabulary/PresetElement.h"
 
 namespace trimvane::test {
 namespace {

@@ -13,6 +13,7 @@
 #include <optional>
 #include <string_view>
 
+#include "link/PresetElement.h"
 #include "model/LedRingElement.h"
 #include "model/Models.h"
 #include "vocabulary/HUIKey.h"
@@ -20,7 +21,6 @@
 #include "vocabulary/KeyIndices.h"
 #include "vocabulary/KeyShared.h"
 #include "vocabulary/MidiListElement.h"
-#include "vocabulary/PresetElement.h"
 
 namespace trimvane::sim {
 

@@ -18,11 +18,11 @@
 #include "link/ComMessage.h"
 #include "link/ControllerSettings.h"
 #include "link/EventKeys.h"
+#include "link/PresetElement.h"
 #include "model/BrixF.h"
 #include "model/Models.h"
 #include "platform/NotificationCenter.h"
 #include "sim/SimController.h"
-#include "vocabulary/PresetElement.h"
 
 namespace trimvane::test {
 namespace {

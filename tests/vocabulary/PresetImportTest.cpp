@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "link/LinkFixture.h"
+#include "link/PresetElement.h"
 #include "model/Models.h"
-#include "vocabulary/PresetElement.h"
 #include "vocabulary/PresetFile.h"
 #include "vocabulary/PresetImport.h"
 

@@ -46,9 +46,9 @@
 #include <span>
 #include <vector>
 
-#include "app/WindowBase.h"
 #include "link/DataBank.h"
 #include "platform/MainLoop.h"
+#include "ui/WindowBase.h"
 
 class QAbstractButton;
 class QButtonGroup;

@@ -1,4 +1,4 @@
-#include "app/WindowBase.h"
+#include "ui/WindowBase.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -10,8 +10,7 @@
 #include <QWindow>
 #include <cmath>
 
-#include "app/AppDelegate.h"
-#include "app/InfoButton.h"
+#include "ui/InfoButton.h"
 
 namespace trimvane {
 
@@ -48,9 +47,18 @@ InfoButton* MakeInfoButton(QWidget* parent, const char* objectName, const QStrin
   return info;
 }
 
+namespace {
+std::function<QWidget*()>& mainWindowSource() {
+  static std::function<QWidget*()> source;
+  return source;
+}
+}  // namespace
+
+void SetApplicationMainWindowSource(std::function<QWidget*()> source) { mainWindowSource() = std::move(source); }
+
 QWidget* ApplicationMainWindow() {
-  AppDelegate* delegate = AppDelegate::instance();
-  return delegate != nullptr ? delegate->mainWindowController() : nullptr;
+  const auto& source = mainWindowSource();
+  return source ? source() : nullptr;
 }
 
 void ShowWindowCentredOnMain(QWidget* window) {

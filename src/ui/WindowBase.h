@@ -32,6 +32,7 @@
 #include <QPushButton>
 #include <QString>
 #include <QWidget>
+#include <functional>
 
 class QCheckBox;
 class QRadioButton;
@@ -54,6 +55,10 @@ InfoButton* MakeInfoButton(QWidget* parent, const char* objectName, const QStrin
 
 // The application's main window, or none (before the application has one).
 QWidget* ApplicationMainWindow();
+// The application tells the toolkit where its main window is (the toolkit
+// sits below the application and cannot ask it); until then, and after a
+// reset to none, there is no main window.
+void SetApplicationMainWindowSource(std::function<QWidget*()> source);
 
 // Lays the window out and sizes it (unless it was sized or shown before),
 // makes the main window its transient parent, centres its frame on the main

@@ -1,4 +1,4 @@
-#include "app/InfoButton.h"
+#include "ui/InfoButton.h"
 
 #include <QApplication>
 #include <QEnterEvent>

@@ -1,4 +1,4 @@
-#include "vocabulary/PresetElement.h"
+#include "link/PresetElement.h"
 
 #include "platform/Utf8.h"
 

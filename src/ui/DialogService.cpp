@@ -1,4 +1,4 @@
-#include "app/DialogService.h"
+#include "ui/DialogService.h"
 
 #include <QApplication>
 #include <QFile>
@@ -8,7 +8,7 @@
 
 #include <memory>
 
-#include "app/WindowBase.h"
+#include "ui/WindowBase.h"
 
 namespace trimvane {
 

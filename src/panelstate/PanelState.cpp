@@ -1,4 +1,4 @@
-#include "panel/PanelState.h"
+#include "panelstate/PanelState.h"
 
 #include <array>
 

@@ -1,4 +1,4 @@
-#include "dialogs/SettingsWindowBase.h"
+#include "ui/SettingsWindowBase.h"
 
 #include <QAbstractButton>
 #include <QButtonGroup>
@@ -10,14 +10,14 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "app/Shared.h"
-#include "app/Texts.h"
 #include "link/Brix.h"
 #include "link/ComMessage.h"
 #include "link/EventKeys.h"
 #include "link/MidiMessage.h"
+#include "link/PresetElement.h"
 #include "platform/qt/QtObserver.h"
-#include "vocabulary/PresetElement.h"
+#include "ui/Shared.h"
+#include "ui/Texts.h"
 
 namespace trimvane {
 

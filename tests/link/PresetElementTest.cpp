@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "vocabulary/PresetElement.h"
+#include "link/PresetElement.h"
 
 namespace trimvane::test {
 namespace {
