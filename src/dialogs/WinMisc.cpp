@@ -282,7 +282,7 @@ void WinMiscKelm::importFile(const std::filesystem::path& path) {
   if (!isVisible() || !rawBankData) return;
   const auto r = KelmPresetFile::Parse(path);
   if (!r) {
-    ShowPresetFileError(this, KelmPresetFile::InvalidFileKey, "preset file refused: " + r.Detail);
+    ShowPresetFileError(this, KelmPresetFile::InvalidFileKey, r.Detail);
     return;
   }
   rawBankData = r.preset->bank;
