@@ -306,11 +306,12 @@ void ViewControllerVorn::BtnHamburgerMenuExportClick() {
       ShowPresetFileError(self->window(), data.AlertTextKey, data.Detail);
       return;
     }
-    ChoosePresetFileToSave(self->window(), SafePresetFileName(data.name), [self, data](std::optional<std::filesystem::path> path) {
-      if (!self || !path) return;
-      const PresetFile::WriteResult written = PresetFile::Export(*path, data.bank, data.name);
-      if (!written) ShowPresetFileError(self->window(), written.AlertTextKey, written.Detail);
-    });
+    ChoosePresetFileToSave(self->window(), SafePresetFileName(data.name),
+                           [self, data](std::optional<std::filesystem::path> path) {
+                             if (!self || !path) return;
+                             const PresetFile::WriteResult written = PresetFile::Export(*path, data.bank, data.name);
+                             if (!written) ShowPresetFileError(self->window(), written.AlertTextKey, written.Detail);
+                           });
   });
   if (!started) ShowPresetFileError(window(), started.AlertTextKey, started.Detail);
 }
