@@ -15,6 +15,7 @@
 #include "platform/qt/QtMainLoop.h"
 #include "platform/qt/QtTextBoundaries.h"
 #include "platform/qt/QtWorkspace.h"
+#include "ui/DesktopActions.h"
 #include "ui/DialogService.h"
 #include "ui/Shared.h"
 #include "ui/Texts.h"
@@ -107,7 +108,7 @@ void AppDelegate::MenuItemAboutClick() {
 }
 
 void AppDelegate::MenuItemZelvaroWebClick() {
-  platform::workspace().openUrl(platform::settings().text("web/HomePage"));
+  OpenWebPage(mainWindowController_.get(), platform::settings().text("web/HomePage"));
 }
 
 void AppDelegate::MenuItemNewClicked() {
@@ -170,7 +171,7 @@ void OpenManuals(QWidget* over) {
   const auto folder = platform::resourceDir() / "Manuals";
   std::error_code ec;
   if (std::filesystem::is_directory(folder, ec)) {
-    platform::workspace().openFolder(folder);
+    OpenFolder(over, folder);
     return;
   }
   AlertSpec alert;

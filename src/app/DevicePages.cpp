@@ -24,6 +24,7 @@
 #include "platform/qt/QtObserver.h"
 #include "ui/DialogService.h"
 #include "ui/InfoButton.h"
+#include "ui/PresetFileDialogs.h"
 #include "ui/Shared.h"
 #include "ui/Texts.h"
 #include "vocabulary/PresetImport.h"
@@ -458,8 +459,9 @@ void ViewControllerVorn::LoadModelTexts() {
   TxBActiveLayer->setText(Text("tActiveLayer2"));
   TxBActiveLayer->hide();
   EnableButtons(false);
-  BtnHamburgerMenuImport->setText(Text("tOptionsPdDlgImport") + QStringLiteral(" (Trimvane Preset)"));
-  BtnHamburgerMenuExport->setText(Text("tOptionsPdDlgExport") + QStringLiteral(" (Trimvane Preset)"));
+  const QString kind = QStringLiteral(" (") + PresetFileKind() + QStringLiteral(")");
+  BtnHamburgerMenuImport->setText(Text("tOptionsPdDlgImport") + kind);
+  BtnHamburgerMenuExport->setText(Text("tOptionsPdDlgExport") + kind);
 }
 
 void ViewControllerVorn::RegisterModelObservers() {

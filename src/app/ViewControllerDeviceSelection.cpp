@@ -11,8 +11,8 @@
 #include "app/WinHelp.h"
 #include "link/EventKeys.h"
 #include "platform/Settings.h"
-#include "platform/Workspace.h"
 #include "platform/qt/QtObserver.h"
+#include "ui/DesktopActions.h"
 #include "ui/Shared.h"
 #include "ui/Texts.h"
 
@@ -89,7 +89,7 @@ ViewControllerDeviceSelection::ViewControllerDeviceSelection(QWidget* parent)
   layout->addWidget(StackViewNoDevFound);
 
   auto* buttons = new QHBoxLayout();
-  BtnZelvaroWeb = MakeButton(this, "BtnZelvaroWeb", QStringLiteral("zelvaro"));
+  BtnZelvaroWeb = MakeButton(this, "BtnZelvaroWeb", Text("sZelvaroWeb"));
   BtnHelp = MakeButton(this, "BtnHelp");
   connect(BtnZelvaroWeb, &QPushButton::clicked, this, [this] { BtnZelvaroWebClick(); });
   connect(BtnHelp, &QPushButton::clicked, this, [this] { BtnHelpClick(); });
@@ -180,7 +180,7 @@ void ViewControllerDeviceSelection::BtnHelpClick() {
 }
 
 void ViewControllerDeviceSelection::BtnZelvaroWebClick() {
-  platform::workspace().openUrl(platform::settings().text("web/HomePage"));
+  OpenWebPage(this, platform::settings().text("web/HomePage"));
 }
 
 void ViewControllerDeviceSelection::ChooseRow(int row) {
