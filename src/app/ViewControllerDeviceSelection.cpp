@@ -44,6 +44,9 @@ ViewControllerDeviceSelection::ViewControllerDeviceSelection(QWidget* parent)
   devVorn = Shared::DeviceVorn.get();
   devKelm = Shared::DeviceKelm.get();
 
+  // Small enough for any screen, large enough for the no-controller hint
+  // to show whole: its wrapping text takes no part in the window's minimum.
+  setMinimumSize(520, 400);
   auto* layout = new QVBoxLayout(this);
   LblSelectDevice = MakeLabel(this, "LblSelectDevice");
   QFont big = LblSelectDevice->font();
