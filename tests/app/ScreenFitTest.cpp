@@ -149,6 +149,15 @@ class ScreenFitTest : public PageFixture {
     settle();
     shootFirmwarePage(page, model + "-firmware-page-minimum-size");
   }
+
+  // The page as opened, every window it opens, and the page at its minimum.
+  void checkPage(DevicePageBase* page, const std::string& model) {
+    ASSERT_NE(page, nullptr);
+    expectOnScreen(mainWindow(), "main window");
+    shoot(mainWindow(), model + "-page");
+    openEveryWindow(page, model);
+    checkAtMinimumSize(page, model);
+  }
 };
 
 TEST_F(ScreenFitTest, TheSelectionPageAndItsHelpWindowFit) {
@@ -165,23 +174,9 @@ TEST_F(ScreenFitTest, TheSelectionPageAndItsHelpWindowFit) {
   shoot(&help, "help-window");
 }
 
-TEST_F(ScreenFitTest, TheFirstPageAndEveryWindowItOpensFit) {
-  auto* page = openKelm();
-  ASSERT_NE(page, nullptr);
-  expectOnScreen(mainWindow(), "main window");
-  shoot(mainWindow(), "kelm-page");
-  openEveryWindow(page, "kelm");
-  checkAtMinimumSize(page, "kelm");
-}
+TEST_F(ScreenFitTest, TheFirstPageAndEveryWindowItOpensFit) { checkPage(openKelm(), "kelm"); }
 
-TEST_F(ScreenFitTest, TheSecondPageAndEveryWindowItOpensFit) {
-  auto* page = openVorn();
-  ASSERT_NE(page, nullptr);
-  expectOnScreen(mainWindow(), "main window");
-  shoot(mainWindow(), "vorn-page");
-  openEveryWindow(page, "vorn");
-  checkAtMinimumSize(page, "vorn");
-}
+TEST_F(ScreenFitTest, TheSecondPageAndEveryWindowItOpensFit) { checkPage(openVorn(), "vorn"); }
 
 }  // namespace
 }  // namespace trimvane::test
