@@ -75,7 +75,7 @@ QMargins frameMargins(const QWidget* window) {
   const QMargins known(client.left() - frame.left(), client.top() - frame.top(), frame.right() - client.right(),
                        frame.bottom() - client.bottom());
   if (!known.isNull()) return known;
-  return {4, 32, 4, 4};
+  return {4, 38, 4, 4};
 }
 
 // The screen area a window may cover: the available geometry of the main
@@ -100,7 +100,9 @@ QSize BoundedToScreen(const QWidget* window, QSize wanted) {
 void MoveOntoScreen(QWidget* window) {
   const QRect area = usableArea(window);
   if (!area.isValid()) return;
-  const QRect frame = window->frameGeometry();
+  // The frame as it will be: a window not yet framed gets its title bar
+  // only when shown.
+  const QRect frame(window->pos(), window->size().grownBy(frameMargins(window)));
   // Left and top edges win where the frame is larger than the area: the
   // title bar and the window's first controls stay reachable.
   const int x = std::max(area.left(), std::min(frame.left(), area.right() + 1 - frame.width()));
