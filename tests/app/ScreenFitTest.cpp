@@ -13,6 +13,7 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QProgressBar>
 #include <QScreen>
 #include <QTableView>
 #include <string>
@@ -86,47 +87,39 @@ class ScreenFitTest : public PageFixture {
     settle();
   }
 
-  // The controls a user sees on the page, outside the floating More panel
-  // and the overlays: each one whole (nothing inside another control).
-  static std::vector<QWidget*> controlsOf(DevicePageBase* page) {
+  // The controls a user sees on a page, outside the parts that lie over it
+  // by design (the device pages' More panel and overlays): each one whole,
+  // nothing inside another control.
+  static std::vector<QWidget*> controlsOf(QWidget* page, const std::vector<QWidget*>& over = {}) {
     auto isControl = [](const QWidget* w) {
       return qobject_cast<const QAbstractButton*>(w) != nullptr || qobject_cast<const QComboBox*>(w) != nullptr ||
              qobject_cast<const QLineEdit*>(w) != nullptr || qobject_cast<const QLabel*>(w) != nullptr ||
-             qobject_cast<const InfoButton*>(w) != nullptr || qobject_cast<const PanelView*>(w) != nullptr ||
-             qobject_cast<const ViewExtensionsDraw*>(w) != nullptr;
+             qobject_cast<const QAbstractScrollArea*>(w) != nullptr ||
+             qobject_cast<const QProgressBar*>(w) != nullptr || qobject_cast<const InfoButton*>(w) != nullptr ||
+             qobject_cast<const PanelView*>(w) != nullptr || qobject_cast<const ViewExtensionsDraw*>(w) != nullptr;
     };
+    auto isOver = [&over](const QWidget* w) { return std::find(over.begin(), over.end(), w) != over.end(); };
     std::vector<QWidget*> out;
     for (QWidget* w : page->findChildren<QWidget*>()) {
-      if (!w->isVisibleTo(page) || !isControl(w) || w == page->BtnBackOverlay) continue;
+      if (!w->isVisibleTo(page) || !isControl(w) || isOver(w)) continue;
       bool nested = false;
       for (QWidget* p = w->parentWidget(); p != nullptr && p != page; p = p->parentWidget())
-        if (isControl(p) || p == page->ViewMenuMore || p == page->OverlayCon || p == page->OverlayUpdate ||
-            p == page->ViewWinUpdate)
-          nested = true;
+        if (isControl(p) || isOver(p)) nested = true;
       if (!nested) out.push_back(w);
     }
     return out;
   }
 
-  // The width a control needs to show its text whole.
-  static int neededWidth(const QWidget* w) {
-    if (const auto* button = qobject_cast<const QAbstractButton*>(w))
-      return w->fontMetrics().horizontalAdvance(button->text()) + 8;
-    if (const auto* label = qobject_cast<const QLabel*>(w); label != nullptr && !label->wordWrap())
-      return label->sizeHint().width();
-    return w->minimumSizeHint().width();
-  }
-
-  // Shrinks the main window to its minimum and checks the page's controls:
-  // inside the window, none over another, none smaller than it needs.
-  void checkAtMinimumSize(DevicePageBase* page, const std::string& model) {
+  // Shrinks the main window to its minimum and checks the controls: inside
+  // the window, none over another, none narrower than its text.
+  void checkControlsAtMinimumSize(QWidget* page, const std::vector<QWidget*>& over = {}) {
     QMainWindow* main = mainWindow();
     main->resize(main->minimumSize());
     settle();
     EXPECT_EQ(main->size(), main->minimumSize());
     const QRect inside = main->rect();
-    const std::vector<QWidget*> controls = controlsOf(page);
-    ASSERT_GE(controls.size(), 12u);
+    const std::vector<QWidget*> controls = controlsOf(page, over);
+    ASSERT_GE(controls.size(), 4u);
     for (std::size_t i = 0; i < controls.size(); ++i) {
       QWidget* a = controls[i];
       const QRect ra(a->mapTo(main, QPoint(0, 0)), a->size());
@@ -139,6 +132,23 @@ class ScreenFitTest : public PageFixture {
         EXPECT_FALSE(ra.intersects(rb)) << name << " overlaps " << b->objectName().toStdString();
       }
     }
+  }
+
+  // The width a control needs to show its text whole.
+  static int neededWidth(const QWidget* w) {
+    if (const auto* button = qobject_cast<const QAbstractButton*>(w))
+      return w->fontMetrics().horizontalAdvance(button->text()) + 8;
+    if (const auto* label = qobject_cast<const QLabel*>(w); label != nullptr && !label->wordWrap())
+      return label->sizeHint().width();
+    return w->minimumSizeHint().width();
+  }
+
+  // The device page at its minimum size, its More panel and firmware page.
+  void checkAtMinimumSize(DevicePageBase* page, const std::string& model) {
+    checkControlsAtMinimumSize(page, {page->ViewMenuMore, page->OverlayCon, page->OverlayUpdate, page->ViewWinUpdate,
+                                      page->BtnBackOverlay});
+    QMainWindow* main = mainWindow();
+    const QRect inside = main->rect();
     // The More panel opens whole inside the window.
     page->BtnMore->click();
     settle();
@@ -168,6 +178,14 @@ TEST_F(ScreenFitTest, TheSelectionPageAndItsHelpWindowFit) {
   settle();
   expectOnScreen(main, "main window");
   shoot(main, "selection-page");
+  auto* selection = dynamic_cast<ViewControllerDeviceSelection*>(main->centralWidget());
+  ASSERT_NE(selection, nullptr);
+  checkControlsAtMinimumSize(selection);
+  backend.detach(kelmCtl);
+  backend.detach(vornCtl);
+  settle();
+  checkControlsAtMinimumSize(selection);
+  shoot(main, "selection-page-minimum-size-no-controller");
   WinHelp help;
   help.ShowCentred();
   expectOnScreen(&help, "help window");
