@@ -31,11 +31,10 @@ std::unique_ptr<WinHelp> g_helpWindow;
 MainWindowControllerr::MainWindowControllerr() {
   setWindowTitle(QString::fromUtf8(Title));
   setObjectName(QStringLiteral("MainWindow"));
-  resize(900, 620);
-  // Small enough for any screen, large enough for every page to show its
-  // texts whole.
-  setMinimumSize(520, 420);
   setCentralWidget(new ViewControllerDeviceSelection(this));
+  // No minimum of its own: each page's minimum keeps its controls whole and
+  // apart, and a smaller one set here would override it.
+  resize(BoundedToScreen(this, QSize(900, 620)));
 }
 
 void MainWindowControllerr::closeEvent(QCloseEvent* event) {
