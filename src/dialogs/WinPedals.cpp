@@ -72,12 +72,12 @@ void ViewPedalsDraw::DrawPedalState(QPainter& painter) const {
 
 WinPedals::WinPedals() : SettingsWindowBase("WinPedals", Text("sPedals"), pedalLifecycle()) {
   LblTitle = MakeHeading(this, "LblTitle", Text("sPedals"));
-  RadioNO = MakeRadio(this, "RadioNO", QStringLiteral("Normally open"));
-  RadioNC = MakeRadio(this, "RadioNC", QStringLiteral("Normally closed"));
+  RadioNO = MakeRadio(this, "RadioNO", Text("tPedalsDlgNormallyOpen"));
+  RadioNC = MakeRadio(this, "RadioNC", Text("tPedalsDlgNormallyClosed"));
   RadioPlugNPlay = MakeRadio(this, "RadioPlugNPlay", Text("tPedalsDlgPlugn"));
   ChkInvert = new QCheckBox(Text("tPedalsDlgInvert"), this);
   ChkInvert->setObjectName(QStringLiteral("ChkInvert"));
-  BtnDetect = MakeButton(this, "BtnDetect", QStringLiteral("Detect"));
+  BtnDetect = MakeButton(this, "BtnDetect", Text("tPedalsDlgDetect"));
   LblType = MakeLabel(this, "LblType", Text("tPedalsDlgType"));
   LblConnected = MakeLabel(this, "LblConnected", Text("tPedalsDlgConnected"));
   LblPressed = MakeLabel(this, "LblPressed", Text("tPedalsDlgPressed"));
