@@ -347,14 +347,11 @@ void ViewControllerVorn::SetTestMode(bool on, bool fromUser, bool force) {
   if (wasOn == on && !force) return;
   device.TestModeEnabled = on;
   BtnBackOverlay->setVisible(!on);
-  // The controls that edit the preset stay locked while the user tries keys.
-  const std::array<QWidget*, 8> locked{CoBPresets, BtnCodes, BtnEncoderLeds, BtnJog,
-                                       BtnPedals,  BtnEQ,    BtnMisc,        BtnHamburger};
   if (on) {
     device.SendCommand({kTestModeCommand, 0x01});
     ResetEncoderRings();
     device.MidiAppOutputDisabled = false;
-    for (QWidget* w : locked) w->setEnabled(false);
+    for (QWidget* w : TestModeLocked()) w->setEnabled(false);
     return;
   }
   if (!fromUser) {
@@ -366,7 +363,14 @@ void ViewControllerVorn::SetTestMode(bool on, bool fromUser, bool force) {
   device.MidiAppOutputDisabled = true;
   ResetSwitchStates(false);
   device.SendCommand({kTestModeCommand, 0x00});
-  for (QWidget* w : locked) w->setEnabled(true);
+  // Unlocked as the connection and the preset left them: the preset list
+  // always, the buttons only when a preset is there to edit.
+  for (QWidget* w : TestModeLocked()) w->setEnabled(w == CoBPresets || buttonsEnabled_);
+}
+
+// The controls that edit the preset stay locked while the user tries keys.
+std::array<QWidget*, 8> ViewControllerVorn::TestModeLocked() const {
+  return {CoBPresets, BtnCodes, BtnEncoderLeds, BtnJog, BtnPedals, BtnEQ, BtnMisc, BtnHamburger};
 }
 
 void DevicePageBase::ChkTestModeChanged() { SetTestMode(ChkTestMode->isChecked(), true, false); }

@@ -40,28 +40,51 @@ struct Run {
   QColor colour;
 };
 
-QFont runFont(const QFont& base, qreal pointSize, QFont::Weight weight) {
+// The runs of one item and the width of the number column: the numbers are
+// right-aligned in the width of the widest one, so that every name starts at
+// the same place whether its number has one digit or two.
+struct ItemRuns {
+  std::array<Run, 3> runs;
+  int numberWidth = 0;
+};
+
+QFont runFont(const QFont& base, qreal pointSize) {
   QFont f(base);
   f.setPointSizeF(pointSize);
-  f.setWeight(weight);
+  f.setWeight(QFont::Normal);
   return f;
 }
 
-std::array<Run, 3> itemRuns(const QModelIndex& index, const QFont& base, const QColor& text) {
-  return {{
-      {index.data(NumberRole).toString(), runFont(base, 10, QFont::Thin), QColor(Qt::darkGray)},
-      {index.data(NameRole).toString(), runFont(base, 14, QFont::ExtraLight), text},
-      {index.data(MarkerRole).toString(), runFont(base, 10, QFont::Thin), QColor(Qt::gray)},
-  }};
+// The number and the marker are quieter than the name, in the name's own
+// colour made lighter: readable on the list's ground and on the selection.
+QColor quieter(QColor text) {
+  text.setAlphaF(0.65F);
+  return text;
+}
+
+ItemRuns itemRuns(const QModelIndex& index, const QFont& base, const QColor& text) {
+  ItemRuns item{{{
+                    {index.data(NumberRole).toString(), runFont(base, 10), quieter(text)},
+                    {index.data(NameRole).toString(), runFont(base, 14), text},
+                    {index.data(MarkerRole).toString(), runFont(base, 10), quieter(text)},
+                }},
+                0};
+  const QFontMetrics numbers(item.runs[0].font);
+  if (const QAbstractItemModel* model = index.model(); model != nullptr)
+    for (int row = 0; row < model->rowCount(index.parent()); ++row)
+      item.numberWidth = std::max(
+          item.numberWidth,
+          numbers.horizontalAdvance(model->index(row, index.column(), index.parent()).data(NumberRole).toString()));
+  return item;
 }
 
 // Paints the runs one after the other on one common baseline, vertically
 // centred. The name comes from the controller: it is drawn as it stands,
 // never read as markup, and a line break in it is drawn as a blank.
-void paintRuns(QPainter& p, const QRect& rect, const std::array<Run, 3>& runs) {
+void paintRuns(QPainter& p, const QRect& rect, const ItemRuns& item) {
   int ascent = 0;
   int descent = 0;
-  for (const Run& run : runs) {
+  for (const Run& run : item.runs) {
     if (run.text.isEmpty()) continue;
     const QFontMetrics fm(run.font);
     ascent = std::max(ascent, fm.ascent());
@@ -71,7 +94,20 @@ void paintRuns(QPainter& p, const QRect& rect, const std::array<Run, 3>& runs) {
   p.save();
   p.setClipRect(rect);
   int x = rect.left();
-  for (const Run& run : runs) {
+  bool number = true;
+  for (const Run& run : item.runs) {
+    const int advance = QFontMetrics(run.font).horizontalAdvance(run.text);
+    if (number) {
+      number = false;
+      const int column = std::max(item.numberWidth, advance);
+      if (!run.text.isEmpty()) {
+        p.setFont(run.font);
+        p.setPen(run.colour);
+        p.drawText(QPoint(x + column - advance, baseline), run.text);
+      }
+      x += column;
+      continue;
+    }
     if (run.text.isEmpty()) continue;
     QString text = run.text;
     for (QChar& ch : text)
@@ -81,21 +117,22 @@ void paintRuns(QPainter& p, const QRect& rect, const std::array<Run, 3>& runs) {
     p.setFont(run.font);
     p.setPen(run.colour);
     p.drawText(QPoint(x, baseline), text);
-    x += QFontMetrics(run.font).horizontalAdvance(text);
+    x += advance;
     if (x > rect.right()) break;
   }
   p.restore();
 }
 
-QSize runsSize(const std::array<Run, 3>& runs) {
+QSize runsSize(const ItemRuns& item) {
   int w = 0;
   int h = 0;
-  for (const Run& run : runs) {
+  for (const Run& run : item.runs) {
     const QFontMetrics fm(run.font);
     w += fm.horizontalAdvance(run.text);
     h = std::max(h, fm.height());
   }
-  return {w, h};
+  const int numberAdvance = QFontMetrics(item.runs[0].font).horizontalAdvance(item.runs[0].text);
+  return {w + std::max(0, item.numberWidth - numberAdvance), h};
 }
 
 // The items of the open list.

@@ -499,9 +499,13 @@ void ViewControllerVorn::RegisterModelObservers() {
 }
 
 void ViewControllerVorn::EnableButtons(bool enabled) {
+  buttonsEnabled_ = enabled;
   DevicePageBase::EnableButtons(enabled);
   ChkTestMode->setEnabled(enabled);
   BtnHamburger->setEnabled(enabled);
+  // A preset reported during test mode does not unlock what test mode locks.
+  if (CurrentDevice->TestModeEnabled)
+    for (QWidget* w : TestModeLocked()) w->setEnabled(false);
 }
 
 void ViewControllerVorn::ReactToConnectionState(ConnectionState state) {

@@ -297,7 +297,13 @@ class ViewControllerVorn final : public DevicePageBase, public CalibrationHost {
   bool AnnouncesActivePresetLater() const override { return true; }
 
  private:
+  // The controls test mode locks, in the order they are locked.
+  std::array<QWidget*, 8> TestModeLocked() const;
+
   bool oldFirmwareAlertShowing_ = false;
+  // What EnableButtons last decided for the feature buttons: test mode hands
+  // them back in that state, not simply enabled.
+  bool buttonsEnabled_ = false;
 };
 
 }  // namespace trimvane

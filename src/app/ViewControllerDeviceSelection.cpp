@@ -18,11 +18,6 @@
 
 namespace trimvane {
 
-namespace {
-constexpr int kWaitingSteps = 8;      // steps of one round of the waiting indication
-constexpr int kWaitingStepMs = 1000;  // one step a second
-}  // namespace
-
 CellViewDevice::CellViewDevice(QWidget* parent) : QWidget(parent) {
   setObjectName(QStringLiteral("CellViewDevice"));
   auto* layout = new QVBoxLayout(this);
@@ -76,19 +71,12 @@ ViewControllerDeviceSelection::ViewControllerDeviceSelection(QWidget* parent)
   LblMakeSureConnected = MakeLabel(StackViewNoDevFound, "LblMakeSureConnected");
   LblMakeSureConnected->setAlignment(Qt::AlignHCenter);
   LblMakeSureConnected->setWordWrap(true);
-  PrBRingDisconnected = new QProgressBar(StackViewNoDevFound);
+  // Waiting for a controller: a ring going round, not a bar that fills.
+  PrBRingDisconnected = new BusyRing(StackViewNoDevFound);
   PrBRingDisconnected->setObjectName(QStringLiteral("PrBRingDisconnected"));
-  // Waiting for a controller: one slow step at a time while shown, so that
-  // waiting costs next to nothing.
-  PrBRingDisconnected->setRange(0, kWaitingSteps);
-  PrBRingDisconnected->setValue(0);
-  PrBRingDisconnected->setTextVisible(false);
-  PrBRingDisconnected->installEventFilter(this);
-  waitingStep_.setInterval(kWaitingStepMs);
-  connect(&waitingStep_, &QTimer::timeout, this, [this] { StepWaitingIndication(); });
   noDev->addWidget(LblDeviceNotFound);
   noDev->addWidget(LblMakeSureConnected);
-  noDev->addWidget(PrBRingDisconnected);
+  noDev->addWidget(PrBRingDisconnected, 0, Qt::AlignHCenter);
   layout->addWidget(StackViewNoDevFound);
 
   auto* buttons = new QHBoxLayout();
@@ -126,15 +114,7 @@ void ViewControllerDeviceSelection::showEvent(QShowEvent* event) {
   reloadTable();
 }
 
-void ViewControllerDeviceSelection::StepWaitingIndication() {
-  PrBRingDisconnected->setValue((PrBRingDisconnected->value() + 1) % (kWaitingSteps + 1));
-}
-
 bool ViewControllerDeviceSelection::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == PrBRingDisconnected) {
-    if (event->type() == QEvent::Show) waitingStep_.start();
-    if (event->type() == QEvent::Hide) waitingStep_.stop();
-  }
   if (watched == tableMain && event->type() == QEvent::KeyPress) {
     const auto* key = static_cast<QKeyEvent*>(event);
     if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {

@@ -1,15 +1,14 @@
 #pragma once
 
 #include <QLabel>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QTableWidget>
-#include <QTimer>
 #include <QWidget>
 #include <optional>
 #include <vector>
 
 #include "model/Models.h"
+#include "ui/BusyRing.h"
 #include "ui/WindowBase.h"
 
 namespace trimvane {
@@ -39,7 +38,7 @@ class ViewControllerDeviceSelection : public PageBase {
   QTableWidget* tableMain;
   QPushButton* BtnHelp;
   QPushButton* BtnZelvaroWeb;
-  QProgressBar* PrBRingDisconnected;
+  BusyRing* PrBRingDisconnected;
   QWidget* StackViewNoDevFound;
   QLabel* LblSelectDevice;
   QLabel* LblMakeSureConnected;
@@ -65,13 +64,8 @@ class ViewControllerDeviceSelection : public PageBase {
 
  private:
   void SetTexts();
-  void StepWaitingIndication();
   void OpenDevicePage(Brix& other, Brix& chosen, const char* identifier);
   void reloadTable();
-
-  // Steps PrBRingDisconnected while it is shown: a bar that animates
-  // continuously would keep the application busy while it only waits.
-  QTimer waitingStep_;
 };
 
 // The device pages of the two models by their identifiers

@@ -28,10 +28,7 @@ QLabel* paragraph(QWidget* parent, const char* name, const char* key) {
 
 WinHelp::WinHelp() : WindowBase("WinHelp", Text("sHelp")) {
   auto* layout = new QVBoxLayout(this);
-  LblTitle = heading(this, "LblTitle", "sHelp");
-  QFont f = LblTitle->font();
-  f.setPointSizeF(f.pointSizeF() * 1.5);
-  LblTitle->setFont(f);
+  LblTitle = MakeHeading(this, "LblTitle", Text("sHelp"));
   LblHelpYoursTitle = heading(this, "LblHelpYoursTitle", "sHelpDlgHelpYourself");
   LblHelpYours = paragraph(this, "LblHelpYours", "sHelpDlgHelpYourselfText");
   BtnManual = MakeButton(this, "BtnManual", Text("sManual"));
@@ -59,7 +56,7 @@ void WinHelp::BtnZelvaroWebClick() { OpenWebPage(this, platform::settings().text
 
 WinConnectionHelp::WinConnectionHelp() : WindowBase("WinConnectionHelp", Text("sConnectionHelp")) {
   auto* layout = new QVBoxLayout(this);
-  LblTitle = heading(this, "LblTitle", "sConnectionHelp");
+  LblTitle = MakeHeading(this, "LblTitle", Text("sConnectionHelp"));
   LblPressToSimluate = paragraph(this, "LblPressToSimluate", "sConnectionHelpPressToSim");
   layout->addWidget(LblTitle);
   layout->addWidget(LblPressToSimluate);

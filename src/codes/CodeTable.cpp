@@ -1,9 +1,11 @@
 #include "codes/CodeTable.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QColor>
 #include <QComboBox>
 #include <QFont>
+#include <QFontDatabase>
 #include <QPainter>
 #include <QPointer>
 #include <QStyle>
@@ -20,12 +22,44 @@ namespace trimvane {
 
 namespace {
 
-// Pop-up texts keep their columns with blanks: a tab means nothing in a
-// table cell.
-QString untabbed(const std::string& s) {
-  QString out = QString::fromStdString(s);
-  out.replace(QLatin1Char('\t'), QStringLiteral("  "));
+// The texts of a code list are columns separated by tabs (number, hex
+// code, name). A table cell has no tab stops, so each column is padded with
+// blanks to the width of its longest entry in the list; drawn in a
+// fixed-pitch font, every column then starts at the same place in every row,
+// whether the number has one, two or three digits.
+QStringList columned(const std::vector<std::string>& texts) {
+  std::vector<QStringList> rows;
+  rows.reserve(texts.size());
+  std::vector<qsizetype> widths;
+  for (const std::string& text : texts) {
+    QStringList fields = QString::fromStdString(text).split(QLatin1Char('\t'));
+    for (QString& field : fields) field = field.trimmed();
+    if (widths.size() < static_cast<std::size_t>(fields.size())) widths.resize(static_cast<std::size_t>(fields.size()), 0);
+    for (qsizetype i = 0; i < fields.size(); ++i)
+      widths[static_cast<std::size_t>(i)] = std::max(widths[static_cast<std::size_t>(i)], fields[i].size());
+    rows.push_back(std::move(fields));
+  }
+  QStringList out;
+  out.reserve(static_cast<qsizetype>(rows.size()));
+  for (const QStringList& fields : rows) {
+    QString line;
+    for (qsizetype i = 0; i < fields.size(); ++i)
+      line += i + 1 < fields.size() ? fields[i].leftJustified(widths[static_cast<std::size_t>(i)] + 2) : fields[i];
+    out << line;
+  }
   return out;
+}
+
+bool isColumned(const QVariant& items) {
+  const QStringList list = items.toStringList();
+  return list == CodeTableModel::MidiValueItems() || list == CodeTableModel::HuiItems();
+}
+
+// The fixed-pitch font of the column lists, at the size of the font beside it.
+QFont columnFont(const QFont& base) {
+  QFont f = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+  if (base.pointSizeF() > 0) f.setPointSizeF(base.pointSizeF());
+  return f;
 }
 
 const QColor kErrorBack(255, 190, 190);
@@ -40,11 +74,7 @@ bool ledColumn(int column) {
 CodeTableModel::CodeTableModel(QObject* parent) : QAbstractTableModel(parent) {}
 
 const QStringList& CodeTableModel::MidiValueItems() {
-  static const QStringList items = [] {
-    QStringList l;
-    for (const auto& s : MidiFuncs::MidiValueStrings()) l << untabbed(s);
-    return l;
-  }();
+  static const QStringList items = columned(MidiFuncs::MidiValueStrings());
   return items;
 }
 
@@ -59,9 +89,9 @@ const QStringList& CodeTableModel::MackieItems() {
 
 const QStringList& CodeTableModel::HuiItems() {
   static const QStringList items = [] {
-    QStringList l;
-    for (const auto& k : KeyShared::HUIKeys()) l << untabbed(k.DisplayName);
-    return l;
+    std::vector<std::string> texts;
+    for (const auto& k : KeyShared::HUIKeys()) texts.push_back(k.DisplayName);
+    return columned(texts);
   }();
   return items;
 }
@@ -296,7 +326,10 @@ void CodeComboDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
   box.editable = false;
   box.frame = true;
   style->drawComplexControl(QStyle::CC_ComboBox, &box, painter, widget);
+  painter->save();
+  if (isColumned(items)) painter->setFont(columnFont(option.font));
   style->drawControl(QStyle::CE_ComboBoxLabel, &box, painter, widget);
+  painter->restore();
 }
 
 QWidget* CodeComboDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem& option,
@@ -306,6 +339,10 @@ QWidget* CodeComboDelegate::createEditor(QWidget* parent, const QStyleOptionView
   auto* combo = new QComboBox(parent);
   combo->setObjectName(QStringLiteral("CodePopUp"));
   combo->setMaxVisibleItems(20);
+  if (isColumned(index.data(CodeTableModel::ItemsRole))) {
+    combo->setFont(columnFont(option.font));
+    combo->view()->setFont(combo->font());
+  }
   // A choice is taken at once and ends the edit.
   connect(combo, &QComboBox::activated, this, [this, combo] {
     auto* self = const_cast<CodeComboDelegate*>(this);

@@ -28,11 +28,7 @@ SettingsLifecycle colorsLifecycle() { return {}; }
 }  // namespace
 
 WinColors::WinColors() : SettingsWindowBase("WinColors", Text("vColors"), colorsLifecycle()) {
-  LblTitle = MakeLabel(this, "LblTitle", Text("vColors"));
-  QFont title = LblTitle->font();
-  title.setBold(true);
-  title.setPointSizeF(title.pointSizeF() * 1.3);
-  LblTitle->setFont(title);
+  LblTitle = MakeHeading(this, "LblTitle", Text("vColors"));
   LblMode = MakeLabel(this, "LblMode", Text("vMode"));
   LblSpeed = MakeLabel(this, "LblSpeed", Text("tOptionsDlgSpeed"));
   LblFixedColor = MakeLabel(this, "LblFixedColor", Text("vFixedColor"));

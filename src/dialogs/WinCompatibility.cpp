@@ -42,11 +42,7 @@ SettingsLifecycle compatibilityLifecycle() {
 
 WinCompatibility::WinCompatibility()
     : SettingsWindowBase("WinCompatibility", Text("sCompatibility"), compatibilityLifecycle()) {
-  LblTitle = MakeLabel(this, "LblTitle", Text("sCompatibility"));
-  QFont title = LblTitle->font();
-  title.setBold(true);
-  title.setPointSizeF(title.pointSizeF() * 1.3);
-  LblTitle->setFont(title);
+  LblTitle = MakeHeading(this, "LblTitle", Text("sCompatibility"));
   LblDescription = MakeLabel(this, "LblDescription", Text("tCompatibilitySelect"));
   LblDescription->setWordWrap(true);
   LblWarning = MakeLabel(this, "LblWarning", Text("tCompatibilityWarning"));

@@ -321,7 +321,9 @@ void WinEncoderLEDBase::BuildTable() {
   headings->setContentsMargins(frame + kCellMargin, 0,
                                frame + tableMain->verticalScrollBar()->sizeHint().width() + kCellMargin, 0);
   headings->setSpacing(kCellSpacing);
-  headings->addSpacing(CellViewEncoder::TitleWidth);
+  // A box layout puts no spacing beside a spacer: the title column's gap is
+  // part of the spacer.
+  headings->addSpacing(CellViewEncoder::TitleWidth + kCellSpacing);
   headings->addWidget(LblEnabled);
   headings->addWidget(LblMode);
   headings->addWidget(LblLedMode);

@@ -30,11 +30,7 @@ QString toQString(const std::string& s) { return QString::fromStdString(s); }
 
 WinMiscBase::WinMiscBase(const char* objectName, SettingsLifecycle lifecycle)
     : SettingsWindowBase(objectName, Text("sMisc"), std::move(lifecycle)) {
-  LblTitle = MakeLabel(this, "LblTitle", Text("sMisc"));
-  QFont title = LblTitle->font();
-  title.setBold(true);
-  title.setPointSizeF(title.pointSizeF() * 1.3);
-  LblTitle->setFont(title);
+  LblTitle = MakeHeading(this, "LblTitle", Text("sMisc"));
   LblSubTitle = MakeLabel(this, "LblSubTitle", Text("tOptionsPdDlgDifferentForEvry"));
   LblSubTitle->setWordWrap(true);
 

@@ -52,11 +52,7 @@ SettingsLifecycle WinMultiDAW::Lifecycle() {
 
 WinMultiDAW::WinMultiDAW() : SettingsWindowBase("WinMultiDAW", QStringLiteral("Multi-DAW"), Lifecycle()) {
   auto* layout = new QVBoxLayout(this);
-  LblTitle = MakeLabel(this, "LblTitle", QStringLiteral("Multi-DAW"));
-  QFont titleFont = LblTitle->font();
-  titleFont.setPointSizeF(titleFont.pointSizeF() * 1.4);
-  titleFont.setBold(true);
-  LblTitle->setFont(titleFont);
+  LblTitle = MakeHeading(this, "LblTitle", QStringLiteral("Multi-DAW"));
   layout->addWidget(LblTitle);
 
   auto* activate = new QHBoxLayout;

@@ -136,11 +136,7 @@ SettingsLifecycle WinOptions::Lifecycle(const OptionsModel& model) {
 WinOptions::WinOptions(const OptionsModel& model)
     : SettingsWindowBase(model.ClassName, Text("sOptions"), Lifecycle(model)), Model(model) {
   auto* layout = new QVBoxLayout(this);
-  LblTitle = MakeLabel(this, "LblTitle", Text("sOptions"));
-  QFont titleFont = LblTitle->font();
-  titleFont.setPointSizeF(titleFont.pointSizeF() * 1.4);
-  titleFont.setBold(true);
-  LblTitle->setFont(titleFont);
+  LblTitle = MakeHeading(this, "LblTitle", Text("sOptions"));
   layout->addWidget(LblTitle);
   LblSubTitle = MakeLabel(this, "LblSubTitle", Text("tOptionsDlgTheSameForEvry"));
   LblSubTitle->setWordWrap(true);

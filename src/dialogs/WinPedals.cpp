@@ -71,11 +71,7 @@ void ViewPedalsDraw::DrawPedalState(QPainter& painter) const {
 // ----- the window -----
 
 WinPedals::WinPedals() : SettingsWindowBase("WinPedals", Text("sPedals"), pedalLifecycle()) {
-  LblTitle = MakeLabel(this, "LblTitle", Text("sPedals"));
-  QFont title = LblTitle->font();
-  title.setBold(true);
-  title.setPointSizeF(title.pointSizeF() * 1.3);
-  LblTitle->setFont(title);
+  LblTitle = MakeHeading(this, "LblTitle", Text("sPedals"));
   RadioNO = MakeRadio(this, "RadioNO", Text("tPedalsDlgNormallyOpen"));
   RadioNC = MakeRadio(this, "RadioNC", Text("tPedalsDlgNormallyClosed"));
   RadioPlugNPlay = MakeRadio(this, "RadioPlugNPlay", Text("tPedalsDlgPlugn"));

@@ -70,11 +70,10 @@ QLabel* valueLabel(QWidget* parent, const std::string& name) {
   return label;
 }
 
-QLabel* boldLabel(QWidget* parent, const char* name, double scale = 1.0) {
+QLabel* boldLabel(QWidget* parent, const char* name) {
   auto* label = MakeLabel(parent, name);
   QFont f = label->font();
   f.setBold(true);
-  if (scale != 1.0) f.setPointSizeF(f.pointSizeF() * scale);
   label->setFont(f);
   return label;
 }
@@ -141,27 +140,25 @@ WinCalibration::WinCalibration() : WindowBase("WinCalibration", Text("yCalibrati
   auto* layout = new QVBoxLayout(this);
   layout->setSpacing(10);
 
-  LblTitle = boldLabel(this, "LblTitle", 1.4);
+  LblTitle = MakeHeading(this, "LblTitle");
   CoBExtension = new QComboBox(this);
   CoBExtension->setObjectName(QStringLiteral("CoBExtension"));
   // Entry i stands for the fader unit with ID i; unit 1 is the controller's
   // own section.
   for (int i = 0; i < kFaderCount; ++i) CoBExtension->addItem(Text("yCalibrationUnit").arg(i + 1));
+  // The values: one column per fader and one for the base. Their section
+  // would be headed by the window's own name a second time under the
+  // heading: its help button stands beside the heading instead.
+  LblSubTitleCalibration = boldLabel(this, "LblSubTitleCalibration");
+  LblSubTitleCalibration->hide();
+  InfoBtnCalibration = new InfoButton(this);
+  InfoBtnCalibration->setObjectName(QStringLiteral("InfoBtnCalibration"));
   auto* head = new QHBoxLayout();
   head->addWidget(LblTitle);
+  head->addWidget(InfoBtnCalibration);
   head->addStretch(1);
   head->addWidget(CoBExtension);
   layout->addLayout(head);
-
-  // The values: one column per fader and one for the base.
-  LblSubTitleCalibration = boldLabel(this, "LblSubTitleCalibration");
-  InfoBtnCalibration = new InfoButton(this);
-  InfoBtnCalibration->setObjectName(QStringLiteral("InfoBtnCalibration"));
-  auto* sub = new QHBoxLayout();
-  sub->addWidget(LblSubTitleCalibration);
-  sub->addWidget(InfoBtnCalibration);
-  sub->addStretch(1);
-  layout->addLayout(sub);
 
   auto* frame = new QFrame(this);
   frame->setObjectName(QStringLiteral("FrameValues"));
@@ -351,9 +348,9 @@ void WinCalibration::EnableControls(bool on) {
   QPointer<WinCalibration> self(this);
   platform::mainLoop().async([self, on] {
     if (!self) return;
-    for (QWidget* w : std::initializer_list<QWidget*>{self->BtnSave, self->BtnDiscard, self->BtnStartAutoCalibration,
-                                                      self->StepperFaderBase})
+    for (QWidget* w : std::initializer_list<QWidget*>{self->BtnSave, self->BtnDiscard, self->StepperFaderBase})
       w->setEnabled(on);
+    self->BtnStartAutoCalibration->setEnabled(on && !self->CalibrationRunning());
     for (CalibrationStepper* s : self->StepperFader) s->setEnabled(on);
     std::array<QLabel*, 9> labels{};
     std::copy(self->LblValue.begin(), self->LblValue.end(), labels.begin());
@@ -364,7 +361,12 @@ void WinCalibration::EnableControls(bool on) {
   });
 }
 
+bool WinCalibration::CalibrationRunning() const { return !ProgressIndicatorCalibrationRunning->isHidden(); }
+
 void WinCalibration::ShowRunningIndicator(bool on) {
+  // A second start while one runs would restart the shake halfway through
+  // the measurement: Start... waits for the run to end.
+  BtnStartAutoCalibration->setEnabled(!on && BtnSave->isEnabled());
   ProgressIndicatorCalibrationRunning->setVisible(on);
   // A range of 0..0 is the busy animation.
   ProgressIndicatorCalibrationRunning->setRange(0, on ? 0 : 1);

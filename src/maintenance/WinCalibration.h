@@ -149,6 +149,8 @@ class WinCalibration final : public WindowBase {
   void RefreshValueLabels(bool setSteppers);
   void EnableControls(bool on);
   void ShowRunningIndicator(bool on);
+  // Whether an automatic calibration is running (its indicator is shown).
+  bool CalibrationRunning() const;
   void WriteCalibrationValues();
   void CloseWindow();
 

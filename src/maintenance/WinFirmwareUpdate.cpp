@@ -66,11 +66,7 @@ WinFirmwareUpdate::WinFirmwareUpdate(QWidget* container) : FirmwarePageBase(cont
   panel_->setFrameShape(QFrame::StyledPanel);
   panel_->setAutoFillBackground(true);
 
-  auto* title = MakeLabel(panel_, "LblFwUpdateTitle", Text("sFirmUpTitle"));
-  QFont big = title->font();
-  big.setPointSizeF(big.pointSizeF() * 1.4);
-  big.setBold(true);
-  title->setFont(big);
+  auto* title = MakeHeading(panel_, "LblFwUpdateTitle", Text("sFirmUpTitle"));
 
   auto* fileLabel = MakeLabel(panel_, "LblFwUpdateFile", Text("sFirmUpFile"));
   TxBFileFwUpdate = new QLineEdit(panel_);

@@ -25,6 +25,15 @@ QLabel* MakeLabel(QWidget* parent, const char* objectName, const QString& text) 
   return label;
 }
 
+QLabel* MakeHeading(QWidget* parent, const char* objectName, const QString& text) {
+  QLabel* label = MakeLabel(parent, objectName, text);
+  QFont f = label->font();
+  f.setBold(true);
+  f.setPointSizeF(f.pointSizeF() * 1.3);
+  label->setFont(f);
+  return label;
+}
+
 QPushButton* MakeButton(QWidget* parent, const char* objectName, const QString& title) {
   auto* button = new QPushButton(title, parent);
   button->setObjectName(QString::fromUtf8(objectName));

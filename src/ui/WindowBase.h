@@ -45,6 +45,9 @@ class InfoButton;
 // localisation table: always plain text, so markup in a product string or a
 // file name is shown as the characters it is and never loads anything.
 QLabel* MakeLabel(QWidget* parent, const char* objectName, const QString& text = {});
+// The heading at the top of a window that shows one (its `LblTitle`): one
+// style for every window, plain text like MakeLabel.
+QLabel* MakeHeading(QWidget* parent, const char* objectName, const QString& text = {});
 // A push button named after its outlet.
 QPushButton* MakeButton(QWidget* parent, const char* objectName, const QString& title = {});
 // A check box and a radio button named after their outlets.

@@ -2,7 +2,9 @@
 
 #include <QAction>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QImage>
 #include <QMenuBar>
 #include <QPainter>
 #include <QRegularExpression>
@@ -10,6 +12,8 @@
 #include <QTest>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <cstdio>
 #include <set>
 
 #include "AppFixture.h"
@@ -69,14 +73,39 @@ TEST_F(AppShellTest, TheSelectionListFollowsAttachAndRemoval) {
   EXPECT_TRUE(page()->StackViewNoDevFound->isVisible());
 }
 
-TEST_F(AppShellTest, TheWaitingIndicationStepsSlowlyAndStandsStillInBetween) {
+// Waiting is shown as a ring going round at a steady pace, never as a bar
+// that fills; it steps only while shown, and what it paints in a second
+// costs well under 5 ms.
+TEST_F(AppShellTest, TheWaitingRingGoesRoundWhileShownAndCostsLittle) {
   delegate->mainWindowController()->show();
-  auto* bar = page()->PrBRingDisconnected;
-  ASSERT_TRUE(bar->isVisible());
-  // An indeterminate bar animates without pause, keeping an idle application busy.
-  EXPECT_LT(bar->minimum(), bar->maximum());
-  const int before = bar->value();
-  EXPECT_TRUE(spinUntil([&] { return bar->value() != before; }, std::chrono::milliseconds(3000)));
+  BusyRing* ring = page()->PrBRingDisconnected;
+  ASSERT_TRUE(ring->isVisible());
+  long before = ring->Steps();
+  loop.advance(1.0);
+  const long stepsPerSecond = ring->Steps() - before;
+  EXPECT_EQ(stepsPerSecond, 8);
+
+  // Each step paints the ring once, with the ground behind it; the best of
+  // a few seconds' worth of paints, so that a busy machine does not count.
+  QImage image(ring->size() * ring->devicePixelRatio(), QImage::Format_ARGB32_Premultiplied);
+  image.setDevicePixelRatio(ring->devicePixelRatio());
+  double best = 1e9;
+  for (int round = 0; round < 5; ++round) {
+    QElapsedTimer clock;
+    clock.start();
+    for (long i = 0; i < stepsPerSecond; ++i) ring->render(&image);
+    best = std::min(best, static_cast<double>(clock.nsecsElapsed()) / 1e6);
+  }
+  std::printf("waiting ring: %ld steps per second, %.3f ms of painting per second\n", stepsPerSecond, best);
+  EXPECT_LT(best, 5.0);
+
+  // A controller found: the ring is hidden and stands still.
+  backend.attach(kelmCtl);
+  loop.runUntilIdle();
+  ASSERT_FALSE(ring->isVisible());
+  before = ring->Steps();
+  loop.advance(2.0);
+  EXPECT_EQ(ring->Steps(), before);
 }
 
 TEST_F(AppShellTest, ChoosingARowStopsTheOtherModelAndOpensTheChosenPage) {

@@ -2,10 +2,12 @@
 // highlights by name, test mode with the frames it sends, clicks on the
 // picture, the controller's MIDI mirrored on it and the change of the shown
 // fader unit.
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QPushButton>
 #include <cstring>
+#include <set>
 
 #include "PageFixture.h"
 #include "model/BrixF.h"
@@ -219,6 +221,46 @@ TEST_F(PanelPageTest, SecondModelTestModeLocksThePresetControls) {
   vornCtl.clearReceived();
   page->SetTestMode(false, true, false);
   EXPECT_TRUE(commandsTo(vornCtl).empty());
+}
+
+// The page's controls (buttons, check boxes, pop-ups) that switching test
+// mode on disables.
+std::set<std::string> lockedByTestMode(DevicePageBase* page) {
+  std::vector<QWidget*> controls;
+  for (QWidget* w : page->findChildren<QWidget*>())
+    if ((qobject_cast<QAbstractButton*>(w) != nullptr || qobject_cast<QComboBox*>(w) != nullptr) &&
+        !w->objectName().isEmpty() && w->isEnabled())
+      controls.push_back(w);
+  page->ChkTestMode->click();
+  std::set<std::string> locked;
+  for (QWidget* w : controls)
+    if (!w->isEnabled()) locked.insert(w->objectName().toStdString());
+  return locked;
+}
+
+TEST_F(PanelPageTest, FirstModelTestModeLocksNothing) {
+  auto* page = openKelm();
+  ASSERT_NE(page, nullptr);
+  EXPECT_EQ(lockedByTestMode(page), std::set<std::string>{});
+}
+
+TEST_F(PanelPageTest, SecondModelTestModeLocksThePresetListAndItsEditors) {
+  auto* page = openVornReady();
+  ASSERT_NE(page, nullptr);
+  EXPECT_EQ(lockedByTestMode(page), (std::set<std::string>{"CoBPresets", "BtnCodes", "BtnEncoderLeds", "BtnJog",
+                                                           "BtnPedals", "BtnEQ", "BtnMisc", "BtnHamburger"}));
+  // A preset announced during test mode does not unlock them.
+  page->EnableButtons(true);
+  EXPECT_FALSE(page->BtnCodes->isEnabled());
+  EXPECT_FALSE(page->CoBPresets->isEnabled());
+  EXPECT_TRUE(page->ChkTestMode->isEnabled());
+  // Switched off while no preset is there to edit, only the list comes back.
+  page->EnableButtons(false);
+  page->SetTestMode(false, true, false);
+  EXPECT_TRUE(page->CoBPresets->isEnabled());
+  for (QWidget* w : std::initializer_list<QWidget*>{page->BtnCodes, page->BtnEncoderLeds, page->BtnJog, page->BtnPedals,
+                                                     page->BtnEQ, page->BtnMisc, page->BtnHamburger})
+    EXPECT_FALSE(w->isEnabled()) << w->objectName().toStdString();
 }
 
 TEST_F(PanelPageTest, FirstModelNewConnectionEndsTestMode) {

@@ -1,10 +1,16 @@
 // The preset list, the layer display and the second model's preset file
 // menu against the simulated controllers.
+#include <QAbstractItemView>
 #include <QComboBox>
+#include <QImage>
+#include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
+#include <set>
 #include <sstream>
 
 #include "PageFixture.h"
@@ -146,6 +152,74 @@ TEST_F(DevicePagePresetsTest, SecondPageListHasNoDefaultMarkerAndFollowsTheActiv
   EXPECT_EQ(items(page)[6], QStringLiteral("7. Mix"));
   EXPECT_EQ(page->CoBPresets->currentIndex(), 6);
   EXPECT_TRUE(page->BtnOptions->isEnabled());
+}
+
+// Each item of the open list as drawn: where its name starts (the leftmost
+// pixel in the name's colour) and whether its number is drawn in a colour
+// that stands out from the ground.
+struct DrawnItem {
+  int nameX = -1;
+  bool numberVisible = false;
+};
+
+DrawnItem drawItem(QComboBox* combo, int row, bool selected) {
+  QAbstractItemView* view = combo->view();
+  QPalette palette = view->palette();
+  palette.setColor(QPalette::Base, Qt::white);
+  palette.setColor(QPalette::Text, QColor(255, 0, 0));
+  palette.setColor(QPalette::Highlight, QColor(48, 140, 198));
+  palette.setColor(QPalette::HighlightedText, QColor(0, 255, 0));
+  view->setPalette(palette);
+  combo->showPopup();
+  const QModelIndex index = combo->model()->index(row, 0);
+  if (selected)
+    view->selectionModel()->select(index, QItemSelectionModel::ClearAndSelect);
+  else
+    view->selectionModel()->clearSelection();
+  view->scrollTo(index);
+  const QImage image = view->viewport()->grab(view->visualRect(index)).toImage();
+  combo->hidePopup();
+  DrawnItem drawn;
+  // The name: pure text colour (the number is drawn lighter).
+  for (int x = 0; x < image.width() && drawn.nameX < 0; ++x)
+    for (int y = 0; y < image.height(); ++y) {
+      const QColor c = image.pixelColor(x, y);
+      const bool name = selected ? (c.green() > 230 && c.red() < 30) : (c.red() > 230 && c.green() < 30);
+      if (name) {
+        drawn.nameX = x;
+        break;
+      }
+    }
+  // The number, left of the name: some pixel far from the ground behind it.
+  const QColor ground = selected ? QColor(48, 140, 198) : QColor(Qt::white);
+  // Away from the item's edges, where the style may draw frames.
+  for (int x = 4; x < drawn.nameX - 2; ++x)
+    for (int y = image.height() / 4; y < image.height() * 3 / 4; ++y) {
+      const QColor c = image.pixelColor(x, y);
+      if (std::abs(c.red() - ground.red()) + std::abs(c.green() - ground.green()) + std::abs(c.blue() - ground.blue()) >
+          200)
+        drawn.numberVisible = true;
+    }
+  return drawn;
+}
+
+// Names start at one place whether the number has one digit or two, and the
+// number shows on the ground and on the selection.
+TEST_F(DevicePagePresetsTest, NamesLineUpAndNumbersShowOnTheSelection) {
+  auto* page = openKelm();
+  ASSERT_NE(page, nullptr);
+  QComboBox* combo = page->CoBPresets;
+  ASSERT_EQ(combo->count(), 15);
+  std::set<int> nameX;
+  for (int row = 0; row < combo->count(); ++row)
+    for (const bool selected : {false, true}) {
+      SCOPED_TRACE(testing::Message() << "row " << row << (selected ? " selected" : ""));
+      const DrawnItem drawn = drawItem(combo, row, selected);
+      EXPECT_GT(drawn.nameX, 0);
+      EXPECT_TRUE(drawn.numberVisible);
+      nameX.insert(drawn.nameX);
+    }
+  EXPECT_EQ(nameX.size(), 1u);  // every name begins with "P"
 }
 
 // A name from the controller is shown as it stands: markup is not read.

@@ -1,9 +1,13 @@
 // The code editors headless against the simulated controllers, opened from
 // their device pages: loading, an edit in each protocol, the duplicate-LED
 // mark, search, Save with its exact bank writes and commands, Discard.
+#include <QAbstractItemView>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QLineEdit>
 #include <QTableView>
+
+#include <set>
 
 #include "SettingsFixture.h"
 #include "codes/CodeBank.h"
@@ -329,6 +333,35 @@ TEST_F(WinCodesTest, ALaterReadOfThePresetBankResetsTheTableAndDiscardSendsNothi
   settle();
   EXPECT_EQ(commandsTo(ctl()), std::vector<Frame>{});
   EXPECT_EQ(page()->currentDialog, nullptr);
+}
+
+// The pop-up's columns (number, hex code, name) start at the same place in
+// every row, whatever the number of digits.
+TEST_F(WinCodesTest, ThePopUpsColumnsLineUp) {
+  normaliseKelm();
+  auto* w = openLoaded<WinCodes>("WinCodes", Model::Kelm);
+  ASSERT_NE(w, nullptr);
+  w->delegate()->openPopup = false;
+  for (const int protocol : {0, 2}) {  // MIDI, HUI
+    SCOPED_TRACE(protocol);
+    pickProtocol(w, protocol);
+    w->tableMain->setCurrentIndex(w->model()->index(rowOf(w, "Play"), M::ColAction));
+    auto* combo = w->tableMain->findChild<QComboBox*>(QStringLiteral("CodePopUp"));
+    ASSERT_NE(combo, nullptr);
+    const QFontMetrics fm(combo->view()->font());
+    std::set<int> hexAt, nameAt;
+    for (int i = 0; i < combo->count(); ++i) {
+      const QString item = combo->itemText(i);
+      const auto hex = item.indexOf(QStringLiteral("0x"));
+      if (hex < 0) continue;
+      hexAt.insert(fm.horizontalAdvance(item.left(hex)));
+      nameAt.insert(fm.horizontalAdvance(item.left(hex + 6)));
+    }
+    EXPECT_EQ(hexAt.size(), 1u);
+    EXPECT_EQ(nameAt.size(), 1u);
+    w->tableMain->setCurrentIndex({});
+    settle();
+  }
 }
 
 TEST_F(WinCodesTest, ThePopUpEditorShowsTheCodeAndWritesTheChoice) {

@@ -371,6 +371,27 @@ TEST_P(WinEncoderLEDModelTest, Screenshot) {
   screenshot(kelm ? "WinEncoderLED-end" : "WinEncoderLEDVorn-end");
 }
 
+// Each heading starts where its column's controls start, in every row.
+TEST_P(WinEncoderLEDModelTest, TheHeadingsStandOverTheirColumns) {
+  auto* w = openWith(GetParam());
+  ASSERT_NE(w, nullptr);
+  w->resize(w->sizeHint());
+  settle();
+  const auto x = [w](const QWidget* widget) { return widget->mapTo(w, QPoint(0, 0)).x(); };
+  int rows = 0;
+  for (int row = 0; row < static_cast<int>(w->Rows().size()); ++row) {
+    const CellViewEncoder* cell = w->Cell(row);
+    if (cell == nullptr || !cell->isVisible()) continue;  // a group, or scrolled away
+    SCOPED_TRACE(row);
+    ++rows;
+    EXPECT_EQ(x(w->LblEnabled), x(cell->ChkEnabled->parentWidget()));
+    EXPECT_EQ(x(w->LblMode), x(cell->CoBMode));
+    EXPECT_EQ(x(w->LblLedMode), x(cell->LedMode));
+    EXPECT_EQ(x(w->LblTestValue), x(cell->SldValue));
+  }
+  EXPECT_GT(rows, 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(Models, WinEncoderLEDModelTest, ::testing::Values(Model::Kelm, Model::Vorn),
                          [](const auto& info) { return info.param == Model::Kelm ? "Kelm" : "Vorn"; });
 

@@ -328,6 +328,7 @@ TEST_F(WinCalibrationTest, AutomaticCalibrationShakesMeasuresThreeRunsAndPropose
   EXPECT_EQ(calibrationCommands(), tenValues(1, {0, 0, 0, 0, 0x5F, 0, 0, 0, 0, 0x5F}));
   EXPECT_EQ(faderMoves(), std::vector<Frame>{});
   EXPECT_TRUE(running());
+  EXPECT_FALSE(w->BtnStartAutoCalibration->isEnabled());  // one run at a time
   EXPECT_EQ(labels(), (std::vector<std::string>{"1.00", "1.00", "1.00", "1.00", "1.00", "1.00", "1.00", "1.00", "0.95"}));
 
   // The shake: up at odd seconds, down at even ones. A measured value that
@@ -484,8 +485,15 @@ TEST_F(WinCalibrationTest, ARunThatNeverEndsWaitsAndClosingStopsTheShake) {
   EXPECT_EQ(calibrationCommands(), std::vector<Frame>{});
   EXPECT_TRUE(running());
   EXPECT_FALSE(w->somethingToSave);
+  // Start... waits for the run to end; closing the window ends it.
+  EXPECT_FALSE(w->BtnStartAutoCalibration->isEnabled());
+  w->BtnDiscard->click();
+  settle();
 
-  // Started again, it begins anew; closed during the shake, the faders stop.
+  // Opened again, it begins anew; closed during the shake, the faders stop.
+  w = open(0);
+  ASSERT_NE(w, nullptr);
+  ASSERT_TRUE(w->BtnStartAutoCalibration->isEnabled());
   startAutomatic();
   settle(2.5);
   EXPECT_EQ(w->currentFaderMovingStep, 2);
