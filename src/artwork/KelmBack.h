@@ -8,6 +8,8 @@
 // and the Magic key's "*". Painted over the static layer (KelmBackStatic)
 // with the same scale and offsets; it keeps nothing between calls.
 
+#include "artwork/LiveAreas.h"
+
 class QPainter;
 
 namespace trimvane {
@@ -22,6 +24,10 @@ class KelmBack {
   // painter's state is as before afterwards; the state is only read.
   static void Draw(QPainter& painter, const KelmPanel& panel, double scaleX, double scaleY, double offsetX,
                    double offsetY);
+
+  // Where the layer paints what each flag, angle and fader of the panel
+  // state drives.
+  static const artwork::LiveAreas& Areas();
 };
 
 }  // namespace trimvane

@@ -377,12 +377,33 @@ void Canvas::clip(const Path& path) {
   painter_->setClipPath(path.qt(), Qt::IntersectClip);
 }
 
-void Canvas::legend(const Legend& legend, const Rgba& colour) {
-  if (!active_ || legend.h <= 0) return;
+void Canvas::legend(const Legend& given, const Rgba& colour) {
+  if (!active_ || given.h <= 0) return;
+  // A thickened legend's glyphs fill the box less half the outline on each
+  // side.
+  Legend legend = given;
+  if (legend.weight > 0) {
+    legend.x += legend.weight / 2;
+    legend.y += legend.weight / 2;
+    legend.w = std::max(0.0, legend.w - legend.weight);
+    legend.h -= legend.weight;
+    if (legend.h <= 0) return;
+  }
   Face* face = this->face();
   if (face == nullptr) return;
   const QString text = QString::fromUtf8(legend.text);
   SetText set = setText(face->raw, text, 0);
+  if (legend.weight > 0) {
+    // Drawn as outlines: fitted by the outlines' own extent, which the
+    // face's glyph boxes only approximate.
+    QRectF ink;
+    const QList<quint32> glyphs = set.run.glyphIndexes();
+    const QList<QPointF> positions = set.run.positions();
+    for (qsizetype i = 0; i < glyphs.size() && i < positions.size(); ++i) {
+      ink |= face->raw.pathForGlyph(glyphs[i]).translated(positions[i]).boundingRect();
+    }
+    set.ink = ink;
+  }
   if (set.ink.isEmpty()) return;
 
   double scaleX = legend.h / set.ink.height();
@@ -403,7 +424,25 @@ void Canvas::legend(const Legend& legend, const Rgba& colour) {
   place.translate(-set.ink.left(), -set.ink.bottom());
   const QRectF turnedInk = place.mapRect(set.ink);
   place = place * QTransform::fromTranslate(legend.x - turnedInk.left(), legend.y - turnedInk.top());
-  drawRun(set.run, place, colour);
+  if (legend.weight > 0)
+    drawOutlined(set.run, place, colour, legend.weight);
+  else
+    drawRun(set.run, place, colour);
+}
+
+void Canvas::drawOutlined(const QGlyphRun& run, const QTransform& place, const Rgba& colour, double weight) {
+  const QRawFont face = run.rawFont();
+  const QList<quint32> glyphs = run.glyphIndexes();
+  const QList<QPointF> positions = run.positions();
+  QPainterPath outline;
+  outline.setFillRule(Qt::WindingFill);
+  for (qsizetype i = 0; i < glyphs.size() && i < positions.size(); ++i) {
+    outline.addPath(face.pathForGlyph(glyphs[i]).translated(positions[i]));
+  }
+  const QPainterPath placed = place.map(outline);
+  painter_->fillPath(placed, colour.color());
+  QPen pen(colour.color(), weight, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+  painter_->strokePath(placed, pen);
 }
 
 void Canvas::textInBox(const char* text, const Box& box, double size, const Rgba& colour) {

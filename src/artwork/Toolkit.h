@@ -130,11 +130,15 @@ enum class Fit {
 // A legend: a text whose ink box, once turned by `angle` degrees
 // (counter-clockwise), has its lower-left corner at (x, y). `w` and `h` are
 // the ink box's size before the turn.
+// `weight` thickens every stroke of the glyphs by that many design units
+// (an outline of that width drawn around them), for a heavier cut than the
+// face's own; the ink box, outline included, stays the given one.
 struct Legend {
   const char* text;
   double x, y, w, h;
   double angle = 0;
   Fit fit = Fit::Box;
+  double weight = 0;
 };
 
 // Maps design coordinates onto a painter for the length of one draw call;
@@ -224,6 +228,7 @@ class Canvas {
   struct Face;
   Face* face();
   void drawRun(const QGlyphRun& run, const QTransform& place, const Rgba& colour);
+  void drawOutlined(const QGlyphRun& run, const QTransform& place, const Rgba& colour, double weight);
 
   QPainter* painter_;
   bool active_;

@@ -400,4 +400,28 @@ void VornBack::Draw(QPainter& painter, [[maybe_unused]] const VornPanel& panel, 
   canvas.fill(asterisk(), kSymbolFillDark);
 }
 
+const artwork::LiveAreas& VornBack::Areas() {
+  static const artwork::LiveAreas areas = [] {
+    artwork::LiveAreas a;
+    for (const StripKey& k : kStripKeys) {
+      const QRectF face(k.face.x(), k.face.y(), kStripKeyW, kStripKeyH);
+      a.flags.push_back({k.orange, face});
+      a.flags.push_back({k.blue, face});
+    }
+    for (const TransportKey& k : kTransportKeys) {
+      a.flags.push_back({k.orange, k.face.rect()});
+      a.flags.push_back({k.blue, k.face.rect()});
+    }
+    for (const Encoder& e : kEncoders) {
+      const QRectF circle(e.outline.x(), e.outline.y(), kEncoderSize, kEncoderSize);
+      a.flags.push_back({e.orange, circle});
+      a.flags.push_back({e.blue, circle});
+      a.angles.push_back({e.angle, artwork::around(e.pointer, kEncoderSize / 2 + kEncoderLine)});
+    }
+    for (const FaderCap& c : kFaderCaps) a.caps.push_back({c.position, c.touched, c.x, kCapW, kCapH});
+    return a;
+  }();
+  return areas;
+}
+
 }  // namespace trimvane

@@ -9,6 +9,8 @@
 // (VornBackStatic) with the same scale and offsets; it keeps nothing between
 // calls.
 
+#include "artwork/LiveAreas.h"
+
 class QPainter;
 
 namespace trimvane {
@@ -23,6 +25,10 @@ class VornBack {
   // before afterwards; the state is only read.
   static void Draw(QPainter& painter, const VornPanel& panel, double scaleX, double scaleY, double offsetX,
                    double offsetY);
+
+  // Where the layer paints what each flag, angle and fader of the panel
+  // state drives.
+  static const artwork::LiveAreas& Areas();
 };
 
 }  // namespace trimvane

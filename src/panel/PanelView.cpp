@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QRegion>
 #include <algorithm>
 #include <climits>
 #include <cmath>
@@ -18,8 +19,15 @@ namespace trimvane {
 
 PanelView::PanelView(const PanelModel& model, QWidget* parent)
     : QWidget(parent), model_(model), artwork_(OutlineArtwork(model)) {
-  // Every paint covers the whole view.
+  // Every paint covers all of the region it is asked for.
   setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void PanelView::SetArtwork(PanelArtwork artwork) {
+  artwork_ = std::move(artwork);
+  staticPicture_ = QImage();
+  NoteLiveState();
+  update();
 }
 
 QSize PanelView::sizeHint() const {
@@ -32,7 +40,11 @@ void PanelView::BuildFaderElements() {
   lsVectorFaders.clear();
   for (const PanelModel::FaderSpot& f : model_.Faders) {
     const double y = *model_.FaderPositionOf(f.ID - 1);
-    lsVectorFaders.push_back(std::make_shared<VectorElement>(RoundedRectPath(f.x, y, FaderWidth, FaderHeight), f.ID, "f"));
+    // The whole cap is a handle: a plain rectangle, corners included (only
+    // the control keys are rounded).
+    QPainterPath rect;
+    rect.addRect(QRectF(f.x, y, FaderWidth, FaderHeight));
+    lsVectorFaders.push_back(std::make_shared<VectorElement>(std::move(rect), f.ID, "f"));
   }
 }
 
@@ -41,19 +53,100 @@ void PanelView::paintEvent(QPaintEvent*) {
   Paint(painter);
 }
 
-void PanelView::Paint(QPainter& painter) {
-  const double w = width();
-  const double h = height();
-  drawScale_ = std::min(w / model_.DesignWidth, h / model_.DesignHeight);
-  drawOffsetY_ = (h - model_.DesignHeight * drawScale_) * 0.5;
-  drawOffsetX_ = (w - model_.DesignWidth * drawScale_) * 0.5;
+PanelView::Fit PanelView::FitTo(QSizeF size) const {
+  const double w = size.width(), h = size.height();
+  const double scale = std::min(w / model_.DesignWidth, h / model_.DesignHeight);
+  return {scale, (w - model_.DesignWidth * scale) * 0.5, (h - model_.DesignHeight * scale) * 0.5};
+}
 
-  painter.fillRect(QRectF(0, 0, w, h), model_.Background);
+void PanelView::Paint(QPainter& painter) {
+  const Fit fit = FitTo(size());
+  drawScale_ = fit.scale;
+  drawOffsetX_ = fit.offsetX;
+  drawOffsetY_ = fit.offsetY;
+
+  const double ratio = painter.device() != nullptr ? painter.device()->devicePixelRatio() : 1.0;
+  const QImage& picture = StaticPicture(ratio);
+  painter.save();
+  // The picture is opaque and covers the view: it replaces what was there.
+  painter.setCompositionMode(QPainter::CompositionMode_Source);
+  painter.drawImage(QPointF(0, 0), picture);
+  painter.restore();
   painter.save();
   painter.setRenderHint(QPainter::Antialiasing);
-  if (artwork_.DrawStatic) artwork_.DrawStatic(painter, false, drawScale_, drawScale_, drawOffsetX_, drawOffsetY_);
   if (artwork_.DrawLive) artwork_.DrawLive(painter, drawScale_, drawScale_, drawOffsetX_, drawOffsetY_);
   painter.restore();
+}
+
+const QImage& PanelView::StaticPicture(double ratio) {
+  if (!staticPicture_.isNull() && staticSize_ == size() && staticRatio_ == ratio) return staticPicture_;
+  staticSize_ = size();
+  staticRatio_ = ratio;
+  const QSize pixels(static_cast<int>(std::ceil(width() * ratio)), static_cast<int>(std::ceil(height() * ratio)));
+  if (pixels.isEmpty()) {
+    staticPicture_ = QImage();
+    return staticPicture_;
+  }
+  staticPicture_ = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+  staticPicture_.setDevicePixelRatio(ratio);
+  staticPicture_.fill(model_.Background);
+  const Fit fit = FitTo(size());
+  QPainter painter(&staticPicture_);
+  painter.setRenderHint(QPainter::Antialiasing);
+  if (artwork_.DrawStatic) artwork_.DrawStatic(painter, false, fit.scale, fit.scale, fit.offsetX, fit.offsetY);
+  return staticPicture_;
+}
+
+QRect PanelView::ViewRect(const QRectF& box) const {
+  const Fit fit = FitTo(size());
+  const QRectF onView(fit.offsetX + box.x() * fit.scale,
+                      fit.offsetY + (model_.DesignHeight - box.y() - box.height()) * fit.scale,
+                      box.width() * fit.scale, box.height() * fit.scale);
+  // Antialiased edges reach into the next device pixel; two view pixels
+  // hold that at any ratio of 1 or more.
+  constexpr double kEdge = 2;
+  return onView.adjusted(-kEdge, -kEdge, kEdge, kEdge).toAlignedRect();
+}
+
+void PanelView::NoteLiveState() {
+  flagsSeen_.clear();
+  anglesSeen_.clear();
+  capsSeen_.clear();
+  if (artwork_.Areas == nullptr) return;
+  for (const artwork::LiveAreas::Flag& f : artwork_.Areas->flags) flagsSeen_.push_back(*f.flag);
+  for (const artwork::LiveAreas::Angle& a : artwork_.Areas->angles) anglesSeen_.push_back(*a.angle);
+  for (const artwork::LiveAreas::Cap& c : artwork_.Areas->caps) capsSeen_.emplace_back(*c.position, *c.touched);
+}
+
+void PanelView::PanelStateChanged() {
+  const artwork::LiveAreas* areas = artwork_.Areas;
+  if (areas == nullptr) {
+    update();
+    return;
+  }
+  QRegion dirty;
+  for (std::size_t i = 0; i < areas->flags.size(); ++i) {
+    const bool now = *areas->flags[i].flag;
+    if (now == flagsSeen_[i]) continue;
+    flagsSeen_[i] = now;
+    dirty += ViewRect(areas->flags[i].box);
+  }
+  for (std::size_t i = 0; i < areas->angles.size(); ++i) {
+    const double now = *areas->angles[i].angle;
+    if (now == anglesSeen_[i]) continue;
+    anglesSeen_[i] = now;
+    dirty += ViewRect(areas->angles[i].box);
+  }
+  for (std::size_t i = 0; i < areas->caps.size(); ++i) {
+    const artwork::LiveAreas::Cap& cap = areas->caps[i];
+    const std::pair<double, bool> now(*cap.position, *cap.touched);
+    if (now == capsSeen_[i]) continue;
+    // Where the cap stood and where it stands now.
+    dirty += ViewRect({cap.x, capsSeen_[i].first, cap.width, cap.height});
+    dirty += ViewRect(cap.box());
+    capsSeen_[i] = now;
+  }
+  if (!dirty.isEmpty()) update(dirty);
 }
 
 bool PanelView::TransformUsable() const {

@@ -5,17 +5,21 @@
 //
 // A device page creates the view of its model and lays it out:
 //   auto* panel = new KelmView(page);          // becomes KelmPanel::View
-// It paints the picture from the panel state on every redraw, scaled
-// uniformly into its bounds and centred; writers of the state ask for a
-// redraw through KelmPanel::Redraw() (SetFaderPosition and SetHighlight do it
-// themselves). A click on a control posts "zlv.EventKeyButtonClicked" with
+// It paints the picture scaled uniformly into its bounds and centred: the
+// panel colour and the static layer from a picture kept per view size and
+// device-pixel ratio, the live layer from the panel state. Writers of the
+// state ask for a redraw through KelmPanel::Redraw() (SetFaderPosition and
+// SetHighlight do it themselves); the view then redraws only where the
+// state changed since the last request. A click on a control posts "zlv.EventKeyButtonClicked" with
 // "Result" = the control's VectorElementPtr; a drag on a fader cap writes
 // the dragged fader of Shared::CurrentDevice's active fader unit, whose
 // "zlv.EventKeyFaderPositionChanged" the page turns into
 // KelmPanel::SetFaderPosition.
 
 #include <QColor>
+#include <QImage>
 #include <QPointF>
+#include <QRect>
 #include <QWidget>
 #include <array>
 #include <cstdint>
@@ -25,6 +29,7 @@
 
 #include "panel/PanelArtwork.h"
 #include "panel/VectorElement.h"
+#include "panelstate/PanelState.h"
 
 class QPainter;
 
@@ -51,7 +56,7 @@ struct PanelModel {
   bool* (*Flag)(std::string_view name);
 };
 
-class PanelView : public QWidget {
+class PanelView : public QWidget, public PanelStateView {
   Q_OBJECT
 
  public:
@@ -78,8 +83,8 @@ class PanelView : public QWidget {
 
   const PanelModel& Model() const { return model_; }
 
-  // Replaces the drawing of the two layers.
-  void SetArtwork(PanelArtwork artwork) { artwork_ = std::move(artwork); }
+  // Replaces the drawing of the two layers, and redraws.
+  void SetArtwork(PanelArtwork artwork);
   const PanelArtwork& Artwork() const { return artwork_; }
 
   void BuildElements();
@@ -87,8 +92,18 @@ class PanelView : public QWidget {
   void BuildFaderElements();
 
   // The whole picture at the view's current size: the panel colour over the
-  // whole view, then the static and the live layer. Sets the transform.
+  // whole view, then the static and the live layer. Sets the transform. The
+  // first two come from the picture kept for the view's size and the
+  // painter's device-pixel ratio, painted anew when either changes; what
+  // lies outside the painter's clip is left alone.
   void Paint(QPainter& painter);
+
+  // Compares the panel state with what it was at the last request and asks
+  // for a redraw of the parts of the view the differences touch.
+  void PanelStateChanged() override;
+  // The part of the view (device-independent pixels, y down) that the
+  // design box (y up) covers at the view's size, antialiasing included.
+  QRect ViewRect(const QRectF& designBox) const;
 
   // A click at a point in widget coordinates (Qt's: y down): the first
   // control whose outline holds it is announced; nothing else happens.
@@ -113,7 +128,15 @@ class PanelView : public QWidget {
   void mouseReleaseEvent(QMouseEvent* event) override;
 
  private:
+  struct Fit {
+    double scale, offsetX, offsetY;
+  };
+  Fit FitTo(QSizeF size) const;
   bool TransformUsable() const;
+  // The panel colour and the static layer at the view's size and `ratio`.
+  const QImage& StaticPicture(double ratio);
+  // Remembers the live state as it is now.
+  void NoteLiveState();
 
   const PanelModel& model_;
   PanelArtwork artwork_;
@@ -125,6 +148,15 @@ class PanelView : public QWidget {
   bool pressed_ = false;
   bool panning_ = false;
   QPointF pressPoint_;
+  // The static picture and what it was painted for.
+  QImage staticPicture_;
+  QSize staticSize_;
+  double staticRatio_ = 0;
+  // The live state at the last redraw request, in the order of the
+  // artwork's areas.
+  std::vector<bool> flagsSeen_;
+  std::vector<double> anglesSeen_;
+  std::vector<std::pair<double, bool>> capsSeen_;
 };
 
 // A stand-in drawing of a model's panel from the view's own tables: control
