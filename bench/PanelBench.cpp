@@ -1,10 +1,11 @@
 // The cost of redrawing each model's panel view, each beside its floor:
 // drawing one pre-rendered image of the view's size into the same target.
 // At device-pixel ratios 1 and 2 (four times the pixels), it measures a
-// full repaint at rest, a full repaint with every light on, and the redraw
-// of the region one fader's move asks for. The views keep their static
-// picture between repaints as on screen; the counter "floor_ratio" is each
-// figure divided by its floor. Run from a Release build (see
+// full repaint at rest, a full repaint with every light on, a full repaint
+// in which every light has just come on (or gone off), and the redraw of
+// the region one fader's move asks for. The views keep their pictures
+// between repaints as on screen; the counter "floor_ratio" is each figure
+// divided by its floor. Run from a Release build (see
 // CMakeLists.txt); the picture is painted into images on the offscreen
 // platform.
 #include <benchmark/benchmark.h>
@@ -62,7 +63,7 @@ void Measure(benchmark::State& state, const std::string& view, double ratio, boo
   if (floor != g_floor.end() && floor->second > 0) state.counters["floor_ratio"] = perIteration / floor->second;
 }
 
-enum class Case { Floor, Rest, AllLit, FaderMove };
+enum class Case { Floor, Rest, AllLit, AllLightsSwitch, FaderMove };
 
 template <typename View, typename Panel>
 void Redraw(benchmark::State& state, const char* name, int width, int height, Case what) {
@@ -94,6 +95,20 @@ void Redraw(benchmark::State& state, const char* name, int width, int height, Ca
       if (what == Case::AllLit)
         for (const PanelFlagName& f : Panel::Flags()) *f.flag = true;
       Measure(state, key, ratio, false, [&] {
+        QPainter painter(&target);
+        view.Paint(painter);
+        painter.end();
+        benchmark::DoNotOptimize(target.constBits());
+      });
+      break;
+    }
+    case Case::AllLightsSwitch: {
+      // Every light comes on, or goes off again, before each repaint: the
+      // repaint redraws all of them.
+      bool on = false;
+      Measure(state, key, ratio, false, [&] {
+        on = !on;
+        for (const PanelFlagName& f : Panel::Flags()) *f.flag = on;
         QPainter painter(&target);
         view.Paint(painter);
         painter.end();
@@ -138,7 +153,10 @@ void Register() {
        1602, 1302},
   };
   const std::pair<Case, const char*> cases[] = {
-      {Case::Floor, "Floor"}, {Case::Rest, "FullRepaintAtRest"}, {Case::AllLit, "FullRepaintAllLit"},
+      {Case::Floor, "Floor"},
+      {Case::Rest, "FullRepaintAtRest"},
+      {Case::AllLit, "FullRepaintAllLit"},
+      {Case::AllLightsSwitch, "AllLightsSwitch"},
       {Case::FaderMove, "OneFaderMoves"}};
   for (const Model& m : models)
     for (int ratio : {1, 2})

@@ -407,12 +407,18 @@ void paintSymbol(Canvas& canvas, const Symbol& s) {
     case Mark::Dot:
       canvas.fill(Path().oval(s.box), s.colour);
       break;
-    case Mark::Loop:
-      canvas.fill(loopArrow(s.box), s.colour);
+    case Mark::Loop: {
+      // Fixed outlines, and costly to build (the loop merges its parts):
+      // built once.
+      static const Path loop = loopArrow(s.box);
+      canvas.fill(loop, s.colour);
       break;
-    case Mark::Metronome:
-      canvas.fill(metronome(s.box), s.colour);
+    }
+    case Mark::Metronome: {
+      static const Path shape = metronome(s.box);
+      canvas.fill(shape, s.colour);
       break;
+    }
     case Mark::Text:
       canvas.legend(s.text, s.colour);
       break;
@@ -456,7 +462,7 @@ void KelmBack::Draw(QPainter& painter, [[maybe_unused]] const KelmPanel& panel, 
     canvas.fill(Path().rect(kShuttleMarker), kLineGrey);
   }
 
-  const std::array<Path, kScallops> gripPath = grip();
+  static const std::array<Path, kScallops> gripPath = grip();
   for (const Knob& knob : kEncoders) paintKnob(canvas, knob, gripPath);
 
   auto paintKeyGlow = [&](const KeyGlows& key, bool blue) {

@@ -6,7 +6,8 @@
 // touched, the jog wheel, shuttle ring, encoders and EQ knobs turned by their
 // angles, and on top the dark symbols of the transport keys, the record dot
 // and the Magic key's "*". Painted over the static layer (KelmBackStatic)
-// with the same scale and offsets; it keeps nothing between calls.
+// with the same scale and offsets; it keeps no state between calls (its
+// fixed symbol outlines are built once).
 
 #include "artwork/LiveAreas.h"
 

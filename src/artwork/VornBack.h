@@ -6,8 +6,8 @@
 // 12 transport keys with their orange and blue glows, the nine encoders with
 // their glows and notch rings turned by their angles, and last the dark
 // symbols of the transport keys. Painted over the static layer
-// (VornBackStatic) with the same scale and offsets; it keeps nothing between
-// calls.
+// (VornBackStatic) with the same scale and offsets; it keeps no state
+// between calls (its fixed symbol outlines are built once).
 
 #include "artwork/LiveAreas.h"
 

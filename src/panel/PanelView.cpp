@@ -8,6 +8,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 #include "link/EventKeys.h"
 #include "model/BrixF.h"
@@ -26,7 +27,8 @@ PanelView::PanelView(const PanelModel& model, QWidget* parent)
 void PanelView::SetArtwork(PanelArtwork artwork) {
   artwork_ = std::move(artwork);
   staticPicture_ = QImage();
-  NoteLiveState();
+  livePicture_ = QImage();
+  requested_.Take(artwork_.Areas);
   update();
 }
 
@@ -48,8 +50,11 @@ void PanelView::BuildFaderElements() {
   }
 }
 
-void PanelView::paintEvent(QPaintEvent*) {
+void PanelView::paintEvent(QPaintEvent* event) {
   QPainter painter(this);
+  // The region asked for as the painter's own clip, which the drawings see
+  // and skip what lies outside it.
+  painter.setClipRegion(event->region());
   Paint(painter);
 }
 
@@ -66,22 +71,35 @@ void PanelView::Paint(QPainter& painter) {
   drawOffsetY_ = fit.offsetY;
 
   const double ratio = painter.device() != nullptr ? painter.device()->devicePixelRatio() : 1.0;
-  const QImage& picture = StaticPicture(ratio);
+  if (artwork_.Areas == nullptr) {
+    PaintLayers(painter, StaticPicture(ratio));
+    return;
+  }
+  const QImage& picture = LivePicture(ratio);
   painter.save();
   // The picture is opaque and covers the view: it replaces what was there.
   painter.setCompositionMode(QPainter::CompositionMode_Source);
   painter.drawImage(QPointF(0, 0), picture);
   painter.restore();
+}
+
+void PanelView::PaintLayers(QPainter& painter, const QImage& staticPicture) {
+  painter.save();
+  painter.setCompositionMode(QPainter::CompositionMode_Source);
+  painter.drawImage(QPointF(0, 0), staticPicture);
+  painter.restore();
   painter.save();
   painter.setRenderHint(QPainter::Antialiasing);
-  if (artwork_.DrawLive) artwork_.DrawLive(painter, drawScale_, drawScale_, drawOffsetX_, drawOffsetY_);
+  const Fit fit = FitTo(size());
+  if (artwork_.DrawLive) artwork_.DrawLive(painter, fit.scale, fit.scale, fit.offsetX, fit.offsetY);
   painter.restore();
 }
 
 const QImage& PanelView::StaticPicture(double ratio) {
-  if (!staticPicture_.isNull() && staticSize_ == size() && staticRatio_ == ratio) return staticPicture_;
-  staticSize_ = size();
-  staticRatio_ = ratio;
+  if (!staticPicture_.isNull() && pictureSize_ == size() && pictureRatio_ == ratio) return staticPicture_;
+  pictureSize_ = size();
+  pictureRatio_ = ratio;
+  livePicture_ = QImage();
   const QSize pixels(static_cast<int>(std::ceil(width() * ratio)), static_cast<int>(std::ceil(height() * ratio)));
   if (pixels.isEmpty()) {
     staticPicture_ = QImage();
@@ -97,6 +115,37 @@ const QImage& PanelView::StaticPicture(double ratio) {
   return staticPicture_;
 }
 
+const QImage& PanelView::LivePicture(double ratio) {
+  const QImage& base = StaticPicture(ratio);
+  if (base.isNull()) return base;
+  if (livePicture_.isNull()) {
+    livePicture_ = base.copy();
+    pictured_.Take(artwork_.Areas);
+    QPainter painter(&livePicture_);
+    PaintLayers(painter, base);
+    return livePicture_;
+  }
+  const QRegion changed = pictured_.Changes(*artwork_.Areas, *this);
+  if (changed.isEmpty()) return livePicture_;
+  // The static picture back under the changed parts, row by row (both
+  // pictures have the same pixels), then the live layer over it there.
+  const QRect all = livePicture_.rect();
+  for (const QRect& r : changed) {
+    const QRect pixels = QRectF(QPointF(r.topLeft()) * ratio, QSizeF(r.size()) * ratio).toAlignedRect() & all;
+    const qsizetype bytes = static_cast<qsizetype>(pixels.width()) * 4;
+    for (int y = pixels.top(); y <= pixels.bottom(); ++y) {
+      std::memcpy(livePicture_.scanLine(y) + pixels.left() * 4, base.constScanLine(y) + pixels.left() * 4,
+                  static_cast<std::size_t>(bytes));
+    }
+  }
+  QPainter painter(&livePicture_);
+  painter.setClipRegion(changed);
+  painter.setRenderHint(QPainter::Antialiasing);
+  const Fit fit = FitTo(size());
+  if (artwork_.DrawLive) artwork_.DrawLive(painter, fit.scale, fit.scale, fit.offsetX, fit.offsetY);
+  return livePicture_;
+}
+
 QRect PanelView::ViewRect(const QRectF& box) const {
   const Fit fit = FitTo(size());
   const QRectF onView(fit.offsetX + box.x() * fit.scale,
@@ -108,45 +157,49 @@ QRect PanelView::ViewRect(const QRectF& box) const {
   return onView.adjusted(-kEdge, -kEdge, kEdge, kEdge).toAlignedRect();
 }
 
-void PanelView::NoteLiveState() {
-  flagsSeen_.clear();
-  anglesSeen_.clear();
-  capsSeen_.clear();
-  if (artwork_.Areas == nullptr) return;
-  for (const artwork::LiveAreas::Flag& f : artwork_.Areas->flags) flagsSeen_.push_back(*f.flag);
-  for (const artwork::LiveAreas::Angle& a : artwork_.Areas->angles) anglesSeen_.push_back(*a.angle);
-  for (const artwork::LiveAreas::Cap& c : artwork_.Areas->caps) capsSeen_.emplace_back(*c.position, *c.touched);
+void PanelView::LiveState::Take(const artwork::LiveAreas* areas) {
+  flags.clear();
+  angles.clear();
+  caps.clear();
+  if (areas == nullptr) return;
+  for (const artwork::LiveAreas::Flag& f : areas->flags) flags.push_back(*f.flag);
+  for (const artwork::LiveAreas::Angle& a : areas->angles) angles.push_back(*a.angle);
+  for (const artwork::LiveAreas::Cap& c : areas->caps) caps.emplace_back(*c.position, *c.touched);
+}
+
+QRegion PanelView::LiveState::Changes(const artwork::LiveAreas& areas, const PanelView& view) {
+  QRegion changed;
+  for (std::size_t i = 0; i < areas.flags.size() && i < flags.size(); ++i) {
+    const bool now = *areas.flags[i].flag;
+    if (now == flags[i]) continue;
+    flags[i] = now;
+    changed += view.ViewRect(areas.flags[i].box);
+  }
+  for (std::size_t i = 0; i < areas.angles.size() && i < angles.size(); ++i) {
+    const double now = *areas.angles[i].angle;
+    if (now == angles[i]) continue;
+    angles[i] = now;
+    changed += view.ViewRect(areas.angles[i].box);
+  }
+  for (std::size_t i = 0; i < areas.caps.size() && i < caps.size(); ++i) {
+    const artwork::LiveAreas::Cap& cap = areas.caps[i];
+    const std::pair<double, bool> now(*cap.position, *cap.touched);
+    if (now == caps[i]) continue;
+    // Where the cap stood and where it stands now.
+    changed += view.ViewRect({cap.x, caps[i].first, cap.width, cap.height});
+    changed += view.ViewRect(cap.box());
+    caps[i] = now;
+  }
+  return changed;
 }
 
 void PanelView::PanelStateChanged() {
-  const artwork::LiveAreas* areas = artwork_.Areas;
-  if (areas == nullptr) {
+  if (artwork_.Areas == nullptr) {
     update();
     return;
   }
-  QRegion dirty;
-  for (std::size_t i = 0; i < areas->flags.size(); ++i) {
-    const bool now = *areas->flags[i].flag;
-    if (now == flagsSeen_[i]) continue;
-    flagsSeen_[i] = now;
-    dirty += ViewRect(areas->flags[i].box);
-  }
-  for (std::size_t i = 0; i < areas->angles.size(); ++i) {
-    const double now = *areas->angles[i].angle;
-    if (now == anglesSeen_[i]) continue;
-    anglesSeen_[i] = now;
-    dirty += ViewRect(areas->angles[i].box);
-  }
-  for (std::size_t i = 0; i < areas->caps.size(); ++i) {
-    const artwork::LiveAreas::Cap& cap = areas->caps[i];
-    const std::pair<double, bool> now(*cap.position, *cap.touched);
-    if (now == capsSeen_[i]) continue;
-    // Where the cap stood and where it stands now.
-    dirty += ViewRect({cap.x, capsSeen_[i].first, cap.width, cap.height});
-    dirty += ViewRect(cap.box());
-    capsSeen_[i] = now;
-  }
-  if (!dirty.isEmpty()) update(dirty);
+  const QRegion changed = requested_.Changes(*artwork_.Areas, *this);
+  if (!changed.isEmpty()) update(changed);
 }
 
 bool PanelView::TransformUsable() const {

@@ -20,6 +20,7 @@
 #include <QImage>
 #include <QPointF>
 #include <QRect>
+#include <QRegion>
 #include <QWidget>
 #include <array>
 #include <cstdint>
@@ -92,10 +93,15 @@ class PanelView : public QWidget, public PanelStateView {
   void BuildFaderElements();
 
   // The whole picture at the view's current size: the panel colour over the
-  // whole view, then the static and the live layer. Sets the transform. The
-  // first two come from the picture kept for the view's size and the
-  // painter's device-pixel ratio, painted anew when either changes; what
+  // whole view, then the static and the live layer. Sets the transform. What
   // lies outside the painter's clip is left alone.
+  //
+  // The view keeps, for its size and the painter's device-pixel ratio, the
+  // static picture (panel colour and static layer), painted once, and the
+  // whole picture over it together with the live state it shows; a paint
+  // redraws in the whole picture only what the state changed since, and
+  // copies it out. A size or ratio of its own paints both anew. Without
+  // the artwork's live areas the live layer is painted anew on every paint.
   void Paint(QPainter& painter);
 
   // Compares the panel state with what it was at the last request and asks
@@ -135,8 +141,24 @@ class PanelView : public QWidget, public PanelStateView {
   bool TransformUsable() const;
   // The panel colour and the static layer at the view's size and `ratio`.
   const QImage& StaticPicture(double ratio);
-  // Remembers the live state as it is now.
-  void NoteLiveState();
+  // The whole picture at the view's size and `ratio`, brought up to the
+  // live state as it is now by redrawing what changed since it was drawn.
+  const QImage& LivePicture(double ratio);
+  // Paints the live layer over the static picture, within `painter`'s clip.
+  void PaintLayers(QPainter& painter, const QImage& staticPicture);
+
+  // The live state as it was at some moment, in the order of the artwork's
+  // areas.
+  struct LiveState {
+    std::vector<bool> flags;
+    std::vector<double> angles;
+    std::vector<std::pair<double, bool>> caps;
+    // Takes the state as it is now.
+    void Take(const artwork::LiveAreas* areas);
+    // The parts of `view` whose picture differs between the state taken
+    // and the state now; takes the state now.
+    QRegion Changes(const artwork::LiveAreas& areas, const PanelView& view);
+  };
 
   const PanelModel& model_;
   PanelArtwork artwork_;
@@ -148,15 +170,16 @@ class PanelView : public QWidget, public PanelStateView {
   bool pressed_ = false;
   bool panning_ = false;
   QPointF pressPoint_;
-  // The static picture and what it was painted for.
+  // The static picture, the whole picture over it, and the size and ratio
+  // both were painted for.
   QImage staticPicture_;
-  QSize staticSize_;
-  double staticRatio_ = 0;
-  // The live state at the last redraw request, in the order of the
-  // artwork's areas.
-  std::vector<bool> flagsSeen_;
-  std::vector<double> anglesSeen_;
-  std::vector<std::pair<double, bool>> capsSeen_;
+  QImage livePicture_;
+  QSize pictureSize_;
+  double pictureRatio_ = 0;
+  // The live state at the last redraw request, and the one the whole
+  // picture shows.
+  LiveState requested_;
+  LiveState pictured_;
 };
 
 // A stand-in drawing of a model's panel from the view's own tables: control
