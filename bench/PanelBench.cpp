@@ -79,6 +79,14 @@ void Redraw(benchmark::State& state, const char* name, int width, int height, Ca
     view.Paint(painter);
   }
   const std::string key = name;
+  // Paints the view into the target, within `clip` when one is given.
+  auto repaint = [&](const QRegion& clip = QRegion()) {
+    QPainter painter(&target);
+    if (!clip.isEmpty()) painter.setClipRegion(clip);
+    view.Paint(painter);
+    painter.end();
+    benchmark::DoNotOptimize(target.constBits());
+  };
   switch (what) {
     case Case::Floor: {
       const QImage picture = target.copy();
@@ -94,12 +102,7 @@ void Redraw(benchmark::State& state, const char* name, int width, int height, Ca
     case Case::AllLit: {
       if (what == Case::AllLit)
         for (const PanelFlagName& f : Panel::Flags()) *f.flag = true;
-      Measure(state, key, ratio, false, [&] {
-        QPainter painter(&target);
-        view.Paint(painter);
-        painter.end();
-        benchmark::DoNotOptimize(target.constBits());
-      });
+      Measure(state, key, ratio, false, [&] { repaint(); });
       break;
     }
     case Case::AllLightsSwitch: {
@@ -109,10 +112,7 @@ void Redraw(benchmark::State& state, const char* name, int width, int height, Ca
       Measure(state, key, ratio, false, [&] {
         on = !on;
         for (const PanelFlagName& f : Panel::Flags()) *f.flag = on;
-        QPainter painter(&target);
-        view.Paint(painter);
-        painter.end();
-        benchmark::DoNotOptimize(target.constBits());
+        repaint();
       });
       break;
     }
@@ -128,11 +128,7 @@ void Redraw(benchmark::State& state, const char* name, int width, int height, Ca
         const artwork::LiveAreas::Cap& cap = view.Artwork().Areas->caps[2];
         QRegion region;
         for (double y : {before, after}) region += view.ViewRect({cap.x, y, cap.width, cap.height});
-        QPainter painter(&target);
-        painter.setClipRegion(region);
-        view.Paint(painter);
-        painter.end();
-        benchmark::DoNotOptimize(target.constBits());
+        repaint(region);
       });
       break;
     }
