@@ -251,7 +251,7 @@ enum class Mark {
   Triangle,          // filled
   OutlinedTriangle,  // filled, then stroked
   Bar,               // a stroked line from points[0] to points[1]
-  Square,            // box, filled
+  Square,            // box, filled (also the plain bars of a legend)
   Dot,               // box's oval, filled
   Loop,              // the loop arrow in box, even-odd
   Metronome,         // the metronome in box, even-odd
@@ -265,7 +265,7 @@ struct Symbol {
   Legend text{nullptr, 0, 0, 0, 0};
   Rgba colour = kBlack;
 };
-constexpr std::array<Symbol, 16> kSymbols{{
+constexpr std::array<Symbol, 22> kSymbols{{
     // Skip back
     {Mark::Triangle, {{{850.83, 156.88}, {860.18, 150.6}, {860.18, 163.17}}}},
     {Mark::Bar, {{{851.38, 163.17}, {851.38, 150.59}}}, 2},
@@ -276,7 +276,15 @@ constexpr std::array<Symbol, 16> kSymbols{{
     {Mark::Metronome, {}, 0, {1053.9, 211.46, 10.8, 13.92}},
     {Mark::Text, {}, 0, {}, {"1", 780.71, 184.63, 3.76, 8.51}},
     {Mark::Text, {}, 0, {}, {"2", 780.64, 152.8, 5.67, 8.5}},
-    {Mark::Text, {}, 0, {}, {"SHIFT", 769.86, 264.07, 26.9, 7.09}},
+    // SHIFT: the S, then the H's two stems and bar and the I as plain
+    // rects, then the F and the T.
+    {Mark::Text, {}, 0, {}, {"S", 769.86, 264.07, 5.1, 7.09}},
+    {Mark::Square, {}, 0, {777.25, 267.2, 3.3, 1}},
+    {Mark::Square, {}, 0, {780.52, 264.15, 1.15, 6.9}},
+    {Mark::Square, {}, 0, {776.08, 264.15, 1.15, 6.9}},
+    {Mark::Square, {}, 0, {783.73, 264.15, 1.15, 6.9}},
+    {Mark::Text, {}, 0, {}, {"F", 786.0, 264.15, 4.0, 6.9}},
+    {Mark::Text, {}, 0, {}, {"T", 790.9, 264.15, 5.86, 6.9}},
     {Mark::Square, {}, 0, {869.85, 86.2, 9.9, 9.9}},
     {Mark::OutlinedTriangle, {{{950.76, 91.13}, {943.69, 96.26}, {943.69, 86}}}, 2},
     {Mark::Dot, {}, 0, {1011.9, 86.2, 9.9, 9.9}, {nullptr, 0, 0, 0, 0}, kRecordRed},
@@ -399,12 +407,18 @@ void paintSymbol(Canvas& canvas, const Symbol& s) {
     case Mark::Dot:
       canvas.fill(Path().oval(s.box), s.colour);
       break;
-    case Mark::Loop:
-      canvas.fill(loopArrow(s.box), s.colour);
+    case Mark::Loop: {
+      // Fixed outlines, and costly to build (the loop merges its parts):
+      // built once.
+      static const Path loop = loopArrow(s.box);
+      canvas.fill(loop, s.colour);
       break;
-    case Mark::Metronome:
-      canvas.fill(metronome(s.box), s.colour);
+    }
+    case Mark::Metronome: {
+      static const Path shape = metronome(s.box);
+      canvas.fill(shape, s.colour);
       break;
+    }
     case Mark::Text:
       canvas.legend(s.text, s.colour);
       break;
@@ -448,7 +462,7 @@ void KelmBack::Draw(QPainter& painter, [[maybe_unused]] const KelmPanel& panel, 
     canvas.fill(Path().rect(kShuttleMarker), kLineGrey);
   }
 
-  const std::array<Path, kScallops> gripPath = grip();
+  static const std::array<Path, kScallops> gripPath = grip();
   for (const Knob& knob : kEncoders) paintKnob(canvas, knob, gripPath);
 
   auto paintKeyGlow = [&](const KeyGlows& key, bool blue) {
@@ -464,6 +478,38 @@ void KelmBack::Draw(QPainter& painter, [[maybe_unused]] const KelmPanel& panel, 
   canvas.textInBox("*", kMagicTextBox, kMagicTextSize, kBlack);
 
   for (const Symbol& symbol : kSymbols) paintSymbol(canvas, symbol);
+}
+
+const artwork::LiveAreas& KelmBack::Areas() {
+  static const artwork::LiveAreas areas = [] {
+    artwork::LiveAreas a;
+    auto outline = [](const Box& box, double corner, double angle, QPointF centre) {
+      return glowOutline(box, corner, angle, centre).qt().boundingRect();
+    };
+    for (const auto* strip : {&kStripOrange, &kStripBlue}) {
+      for (const Glow& g : *strip) a.flags.push_back({g.flag, outline(g.outline, g.corner, g.angle, g.centre)});
+    }
+    for (const KeyGlows& k : kTransportKeys) {
+      const QRectF box = outline(k.outline, k.corner, k.angle, k.centre);
+      a.flags.push_back({k.orange, box});
+      a.flags.push_back({k.blue, box});
+    }
+    for (const auto* knobs : {&kEncoders, &kEqKnobs}) {
+      for (const Knob& k : *knobs) {
+        const QRectF oval(k.glowCorner.x(), k.glowCorner.y(), kKnobSize, kKnobSize);
+        a.flags.push_back({k.orange, oval});
+        a.flags.push_back({k.blue, oval});
+        // The grip turns inside the ring; the stroke reaches half a line
+        // beyond it.
+        a.angles.push_back({k.angle, artwork::around(k.turnCentre, kKnobSize / 2 + kKnobLine)});
+      }
+    }
+    a.angles.push_back({&KelmPanel::AngleJog, artwork::around(kJogCentre, kJogRim.w / 2 + kWheelLine)});
+    a.angles.push_back({&KelmPanel::AngleShuttle, artwork::around(kShuttleCentre, kShuttleRing.w / 2 + kWheelLine)});
+    for (const FaderCap& c : kFaderCaps) a.caps.push_back({c.position, c.touched, c.x, kCapRect.w, kCapRect.h});
+    return a;
+  }();
+  return areas;
 }
 
 }  // namespace trimvane

@@ -6,7 +6,10 @@
 // touched, the jog wheel, shuttle ring, encoders and EQ knobs turned by their
 // angles, and on top the dark symbols of the transport keys, the record dot
 // and the Magic key's "*". Painted over the static layer (KelmBackStatic)
-// with the same scale and offsets; it keeps nothing between calls.
+// with the same scale and offsets; it keeps no state between calls (its
+// fixed symbol outlines are built once).
+
+#include "artwork/LiveAreas.h"
 
 class QPainter;
 
@@ -22,6 +25,10 @@ class KelmBack {
   // painter's state is as before afterwards; the state is only read.
   static void Draw(QPainter& painter, const KelmPanel& panel, double scaleX, double scaleY, double offsetX,
                    double offsetY);
+
+  // Where the layer paints what each flag, angle and fader of the panel
+  // state drives.
+  static const artwork::LiveAreas& Areas();
 };
 
 }  // namespace trimvane

@@ -293,16 +293,22 @@ Path arrowhead(const Arrowhead& a) {
       {{b.x, b.y}, {b.x + b.w, b.y}, {b.x + b.w, b.y + t}, {b.x + t, b.y + t}, {b.x + t, b.y + b.h}, {b.x, b.y + b.h}});
 }
 
-// Three rising bars, slanted to the right, filling the mark's box.
+// Three bars of rising height, leaning to the left, filling the mark's box.
+// The lean keeps the tall right-hand bar's upper part clear of the maker's
+// name, which starts a little left of the box's right edge at about half
+// the mark's height: the bar reaches the right edge only at its foot.
 void paintLogo(Canvas& canvas, QPointF at) {
-  const double barW = 6.5, gap = 1.0;
-  const double slant = (kLogoW - 2 * (barW + gap) - barW) / kLogoH;  // x per unit of height
+  const double lean = 0.36, gap = 1.2;  // lean: x per unit of height
   const std::array<double, 3> heights{18.0, 29.5, kLogoH};
+  // The first bar's top-left corner is the box's left edge, the last bar's
+  // foot its right edge.
+  const double foot = at.x() + lean * heights[0];
+  const double barW = (kLogoW - lean * heights[0] - 2 * gap) / 3;
   Path marks;
   for (std::size_t i = 0; i < heights.size(); ++i) {
-    const double x = at.x() + static_cast<double>(i) * (barW + gap);
+    const double x = foot + static_cast<double>(i) * (barW + gap);
     const double h = heights[i];
-    marks.polygon({{x, at.y()}, {x + barW, at.y()}, {x + barW + slant * h, at.y() + h}, {x + slant * h, at.y() + h}});
+    marks.polygon({{x, at.y()}, {x + barW, at.y()}, {x + barW - lean * h, at.y() + h}, {x - lean * h, at.y() + h}});
   }
   canvas.fill(marks, kLegendGrey);
 }

@@ -110,9 +110,9 @@ SetText setText(const QRawFont& face, const QString& text, double spacing) {
 
 }  // namespace
 
-// The legend face, taken once per canvas: at kFaceSize for laying out and
-// measuring, and at the whole pixel size nearest to each legend's for
-// drawing. Qt keeps a few rasterised glyph sets per size and transform; with
+// The legend face, taken once for the application: at kFaceSize for laying
+// out and measuring, and at the whole pixel size nearest to each legend's
+// for drawing. Qt keeps a few rasterised glyph sets per size and transform; with
 // one size for every legend, the panels' score of sizes and turns would
 // push each other out of them on every paint.
 struct Canvas::Face {
@@ -337,17 +337,36 @@ Canvas::~Canvas() {
 }
 
 Canvas::Face* Canvas::face() {
-  if (!face_) face_ = std::make_unique<Face>();
-  return face_->raw.isValid() ? face_.get() : nullptr;
+  // One for the application: making the faces costs more than a live
+  // layer's whole paint. Let go with the application, as fonts may not
+  // outlive it.
+  static std::unique_ptr<Face> shared;
+  if (!shared) {
+    QCoreApplication* app = QGuiApplication::instance();
+    if (app == nullptr) return nullptr;
+    shared = std::make_unique<Face>();
+    QObject::connect(app, &QObject::destroyed, [] { shared.reset(); });
+  }
+  return shared->raw.isValid() ? shared.get() : nullptr;
+}
+
+bool Canvas::showsAny(const QRectF& area) const {
+  if (!painter_->hasClipping()) return true;
+  // A device pixel of antialiasing either side.
+  const QRectF onDevice = painter_->deviceTransform().mapRect(area).adjusted(-1, -1, 1, 1);
+  const QRectF clip = painter_->deviceTransform().mapRect(painter_->clipBoundingRect());
+  return onDevice.intersects(clip);
 }
 
 void Canvas::fill(const Path& path, const Rgba& colour) {
-  if (!active_) return;
+  if (!active_ || !showsAny(path.qt().controlPointRect())) return;
   painter_->fillPath(path.qt(), colour.color());
 }
 
 void Canvas::stroke(const Path& path, const Rgba& colour, const Stroke& stroke) {
-  if (!active_) return;
+  // Joins reach out by up to half the width times the miter limit.
+  const double reach = stroke.width * std::max(1.0, stroke.miterLimit) / 2;
+  if (!active_ || !showsAny(path.qt().controlPointRect().adjusted(-reach, -reach, reach, reach))) return;
   QPen pen(colour.color(), stroke.width, Qt::SolidLine, stroke.cap, stroke.join);
   pen.setMiterLimit(stroke.miterLimit);
   pen.setCosmetic(false);
@@ -363,7 +382,7 @@ void Canvas::fillRadial(const Path& area, Gradient gradient, QPointF centre, dou
 }
 
 void Canvas::fillCopy(const Path& face, const Rgba& colour) {
-  if (!active_) return;
+  if (!active_ || !showsAny(face.qt().controlPointRect())) return;
   // Qt's source mode writes only the pixels the fill covers, so the copy
   // stays within the face instead of clearing the rest of the canvas.
   painter_->save();
@@ -377,12 +396,33 @@ void Canvas::clip(const Path& path) {
   painter_->setClipPath(path.qt(), Qt::IntersectClip);
 }
 
-void Canvas::legend(const Legend& legend, const Rgba& colour) {
-  if (!active_ || legend.h <= 0) return;
+void Canvas::legend(const Legend& given, const Rgba& colour) {
+  if (!active_ || given.h <= 0) return;
+  // A thickened legend's glyphs fill the box less half the outline on each
+  // side.
+  Legend legend = given;
+  if (legend.weight > 0) {
+    legend.x += legend.weight / 2;
+    legend.y += legend.weight / 2;
+    legend.w = std::max(0.0, legend.w - legend.weight);
+    legend.h -= legend.weight;
+    if (legend.h <= 0) return;
+  }
   Face* face = this->face();
   if (face == nullptr) return;
   const QString text = QString::fromUtf8(legend.text);
   SetText set = setText(face->raw, text, 0);
+  if (legend.weight > 0) {
+    // Drawn as outlines: fitted by the outlines' own extent, which the
+    // face's glyph boxes only approximate.
+    QRectF ink;
+    const QList<quint32> glyphs = set.run.glyphIndexes();
+    const QList<QPointF> positions = set.run.positions();
+    for (qsizetype i = 0; i < glyphs.size() && i < positions.size(); ++i) {
+      ink |= face->raw.pathForGlyph(glyphs[i]).translated(positions[i]).boundingRect();
+    }
+    set.ink = ink;
+  }
   if (set.ink.isEmpty()) return;
 
   double scaleX = legend.h / set.ink.height();
@@ -403,7 +443,25 @@ void Canvas::legend(const Legend& legend, const Rgba& colour) {
   place.translate(-set.ink.left(), -set.ink.bottom());
   const QRectF turnedInk = place.mapRect(set.ink);
   place = place * QTransform::fromTranslate(legend.x - turnedInk.left(), legend.y - turnedInk.top());
-  drawRun(set.run, place, colour);
+  if (legend.weight > 0)
+    drawOutlined(set.run, place, colour, legend.weight);
+  else
+    drawRun(set.run, place, colour);
+}
+
+void Canvas::drawOutlined(const QGlyphRun& run, const QTransform& place, const Rgba& colour, double weight) {
+  const QRawFont face = run.rawFont();
+  const QList<quint32> glyphs = run.glyphIndexes();
+  const QList<QPointF> positions = run.positions();
+  QPainterPath outline;
+  outline.setFillRule(Qt::WindingFill);
+  for (qsizetype i = 0; i < glyphs.size() && i < positions.size(); ++i) {
+    outline.addPath(face.pathForGlyph(glyphs[i]).translated(positions[i]));
+  }
+  const QPainterPath placed = place.map(outline);
+  painter_->fillPath(placed, colour.color());
+  QPen pen(colour.color(), weight, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+  painter_->strokePath(placed, pen);
 }
 
 void Canvas::textInBox(const char* text, const Box& box, double size, const Rgba& colour) {
@@ -472,6 +530,13 @@ Canvas::Moved::Moved(Canvas& canvas, QPointF origin) : Saved(canvas) {
 
 Canvas::Layer::Layer(Canvas& canvas, const Box& bounds, double opacity) : canvas_(canvas), opacity_(opacity) {
   if (!canvas_.active_) return;
+  if (!canvas_.showsAny(bounds.rect())) {
+    // Outside the clip: nothing painted in the scope can show, so nothing
+    // is painted at all.
+    canvas_.active_ = false;
+    skipped_ = true;
+    return;
+  }
   outer_ = canvas_.painter_;
   const QTransform toDevice = outer_->deviceTransform();
   deviceRect_ = toDevice.mapRect(bounds.rect()).toAlignedRect() & deviceRect(*outer_);
@@ -489,6 +554,7 @@ Canvas::Layer::Layer(Canvas& canvas, const Box& bounds, double opacity) : canvas
 }
 
 Canvas::Layer::~Layer() {
+  if (skipped_) canvas_.active_ = true;
   if (outer_ == nullptr) return;
   painter_->end();
   canvas_.painter_ = outer_;

@@ -19,8 +19,10 @@
 //     last beyond the end, so a gradient fills all of the area it is given;
 //   - antialiasing is on.
 //
-// Nothing is kept between paints: every path, colour and gradient is made on
-// the call that paints it. Legends are set as text (glyph runs), so Qt
+// Nothing of a picture is kept between paints: every path, colour and
+// gradient is made on the call that paints it; only the legend face is
+// loaded once for the application. A painter's clip is honoured early: what
+// lies wholly outside it is not drawn at all. Legends are set as text (glyph runs), so Qt
 // rasterises their glyphs at the device's resolution, or draws them as
 // outlines when they are large.
 //
@@ -130,11 +132,15 @@ enum class Fit {
 // A legend: a text whose ink box, once turned by `angle` degrees
 // (counter-clockwise), has its lower-left corner at (x, y). `w` and `h` are
 // the ink box's size before the turn.
+// `weight` thickens every stroke of the glyphs by that many design units
+// (an outline of that width drawn around them), for a heavier cut than the
+// face's own; the ink box, outline included, stays the given one.
 struct Legend {
   const char* text;
   double x, y, w, h;
   double angle = 0;
   Fit fit = Fit::Box;
+  double weight = 0;
 };
 
 // Maps design coordinates onto a painter for the length of one draw call;
@@ -218,16 +224,20 @@ class Canvas {
     std::unique_ptr<QPainter> painter_;
     QRect deviceRect_;
     double opacity_;
+    bool skipped_ = false;  // wholly outside the clip
   };
 
  private:
   struct Face;
   Face* face();
+  // Whether `area` (current coordinates) can show through the painter's
+  // clip: a partial redraw skips what lies wholly outside it.
+  bool showsAny(const QRectF& area) const;
   void drawRun(const QGlyphRun& run, const QTransform& place, const Rgba& colour);
+  void drawOutlined(const QGlyphRun& run, const QTransform& place, const Rgba& colour, double weight);
 
   QPainter* painter_;
   bool active_;
-  std::unique_ptr<Face> face_;
 };
 
 // The legend face: DejaVu Sans from the system's fonts-dejavu-core, loaded

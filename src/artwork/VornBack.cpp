@@ -365,7 +365,10 @@ void VornBack::Draw(QPainter& painter, [[maybe_unused]] const VornPanel& panel, 
     paintKey(canvas, key.face, key.glow, key.glowRadius, key.orange, key.blue, i == 0);
   }
 
-  const Path ring = notchRing();
+  // The symbols' outlines are fixed, and some costly to build (merged and
+  // cut shapes): built once.
+  static const Path ring = notchRing();
+  static const Path loop = loopSign(), metronomeShape = metronome(), asteriskShape = asterisk();
   const Stroke notchStroke{kEncoderLine, Qt::RoundCap, Qt::RoundJoin, kEncoderLine};
   for (const Encoder& encoder : kEncoders) {
     const Path circle = Path().oval({encoder.outline.x(), encoder.outline.y(), kEncoderSize, kEncoderSize});
@@ -383,8 +386,8 @@ void VornBack::Draw(QPainter& painter, [[maybe_unused]] const VornPanel& panel, 
     canvas.stroke(ring, kEncoderStrokeGrey, notchStroke);
   }
 
-  canvas.fill(loopSign(), kSymbolFillDark);
-  canvas.fill(metronome(), kSymbolFillDark);
+  canvas.fill(loop, kSymbolFillDark);
+  canvas.fill(metronomeShape, kSymbolFillDark);
   canvas.fill(Path().rect(kStopSquare), kSymbolFillDark);
   canvas.fill(Path().polygon(kPlayTriangle), kSymbolFillDark);
   canvas.stroke(Path().polygon(kPlayTriangle), kSymbolStrokeDark,
@@ -397,7 +400,31 @@ void VornBack::Draw(QPainter& painter, [[maybe_unused]] const VornPanel& panel, 
     canvas.fill(Path().polygon(kArrowhead), kSymbolFillDark);
     canvas.stroke(Path().polygon(kArrowhead), kSymbolStrokeDark, Stroke{kSymbolLine});
   }
-  canvas.fill(asterisk(), kSymbolFillDark);
+  canvas.fill(asteriskShape, kSymbolFillDark);
+}
+
+const artwork::LiveAreas& VornBack::Areas() {
+  static const artwork::LiveAreas areas = [] {
+    artwork::LiveAreas a;
+    for (const StripKey& k : kStripKeys) {
+      const QRectF face(k.face.x(), k.face.y(), kStripKeyW, kStripKeyH);
+      a.flags.push_back({k.orange, face});
+      a.flags.push_back({k.blue, face});
+    }
+    for (const TransportKey& k : kTransportKeys) {
+      a.flags.push_back({k.orange, k.face.rect()});
+      a.flags.push_back({k.blue, k.face.rect()});
+    }
+    for (const Encoder& e : kEncoders) {
+      const QRectF circle(e.outline.x(), e.outline.y(), kEncoderSize, kEncoderSize);
+      a.flags.push_back({e.orange, circle});
+      a.flags.push_back({e.blue, circle});
+      a.angles.push_back({e.angle, artwork::around(e.pointer, kEncoderSize / 2 + kEncoderLine)});
+    }
+    for (const FaderCap& c : kFaderCaps) a.caps.push_back({c.position, c.touched, c.x, kCapW, kCapH});
+    return a;
+  }();
+  return areas;
 }
 
 }  // namespace trimvane

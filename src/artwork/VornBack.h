@@ -6,8 +6,10 @@
 // 12 transport keys with their orange and blue glows, the nine encoders with
 // their glows and notch rings turned by their angles, and last the dark
 // symbols of the transport keys. Painted over the static layer
-// (VornBackStatic) with the same scale and offsets; it keeps nothing between
-// calls.
+// (VornBackStatic) with the same scale and offsets; it keeps no state
+// between calls (its fixed symbol outlines are built once).
+
+#include "artwork/LiveAreas.h"
 
 class QPainter;
 
@@ -23,6 +25,10 @@ class VornBack {
   // before afterwards; the state is only read.
   static void Draw(QPainter& painter, const VornPanel& panel, double scaleX, double scaleY, double offsetX,
                    double offsetY);
+
+  // Where the layer paints what each flag, angle and fader of the panel
+  // state drives.
+  static const artwork::LiveAreas& Areas();
 };
 
 }  // namespace trimvane

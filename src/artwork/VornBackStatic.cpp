@@ -107,25 +107,63 @@ constexpr std::array<std::array<QPointF, 2>, 8> kPanelOutline{{
 
 // ---- Fader scales ----------------------------------------------------------
 
+// One piece of a scale label in scale 1: a glyph set into its ink box, or
+// (no glyph) a plain bar filling the box.
+struct LabelPiece {
+  const char* glyph;
+  Box box;
+};
+// A label: its pieces from left to right, their weight (see Legend) and the
+// left end of its ink in each of the seven scales; scale k's pieces stand
+// as scale 1's moved right by the difference.
+struct ScaleLabel {
+  std::array<LabelPiece, 3> pieces;
+  std::size_t count;
+  double weight;
+  std::array<double, 7> left;
+};
+// The face thickened to the labels' semi-bold: figure stems about 0.67
+// thick against the regular face's 0.5. +7 keeps the regular, lighter cut.
+constexpr double kSemiBold = 0.18;
+constexpr std::array<double, 7> kMinusLabels{111.45, 189.40, 267.35, 345.31, 423.26, 501.21, 579.17};
+constexpr ScaleLabel kZeroDb{{{{"0", {109.89, 308.85, 3.00, 4.32}},
+                               {"d", {114.94, 308.85, 2.85, 4.26}},
+                               {"B", {118.92, 308.89, 2.79, 4.24}}}},
+                             3, kSemiBold, {109.89, 187.85, 265.80, 343.75, 421.70, 499.66, 577.61}};
+constexpr ScaleLabel kMinus24{{{{nullptr, {111.45, 185.33, 1.62, 0.55}},
+                                {"2", {113.97, 184.19, 2.64, 4.26}},
+                                {"4", {117.22, 184.19, 3.20, 4.21}}}},
+                              3, kSemiBold, kMinusLabels};
+constexpr ScaleLabel kMinus48{{{{nullptr, {111.45, 121.47, 1.62, 0.55}},
+                                {"4", {113.68, 120.33, 3.20, 4.21}},
+                                {"8", {117.38, 120.27, 2.85, 4.31}}}},
+                              3, kSemiBold, kMinusLabels};
+// The longer minus, centred on the infinity sign's height.
+constexpr ScaleLabel kMinusInfinity{{{{nullptr, {110.24, 90.46, 2.23, 0.55}},
+                                      {"\u221e", {113.12, 89.24, 7.24, 3.09}}}},
+                                    2, kSemiBold, {110.24, 188.20, 266.15, 344.10, 422.06, 500.01, 577.96}};
+// The plus as its two bars, crossing at the centre of its box.
+constexpr ScaleLabel kPlus7{{{{nullptr, {113.34, 364.01, 0.45, 3.54}},
+                              {nullptr, {111.76, 365.59, 3.61, 0.40}},
+                              {"7", {116.05, 364.01, 2.87, 4.33}}}},
+                            3, 0, {111.76, 189.71, 267.66, 345.62, 423.57, 501.52, 579.48}};
+
 // One row of the seven scales: its tick's centre line and left tips, and its
-// label's ink box (left edges per scale, one bottom, width and height).
+// label.
 struct ScaleRow {
   double tickY;
   std::array<double, 7> tickLeft;
-  const char* label;
-  std::array<double, 7> labelLeft;
-  double labelY, labelW, labelH;
+  const ScaleLabel* label;
 };
 constexpr std::array<double, 7> kMiddleTicks{100.17, 178.12, 256.07, 334.03, 411.98, 489.93, 567.88};
 constexpr std::array<double, 7> kEndTicks{99.73, 177.69, 255.64, 333.59, 411.55, 489.50, 567.45};
-constexpr std::array<double, 7> kMinusLabels{111.45, 189.40, 267.35, 345.31, 423.26, 501.21, 579.17};
 // In painting order: 0 dB, -24, -48, -inf, +7.
 constexpr std::array<ScaleRow, 5> kScaleRows{{
-    {305.92, kMiddleTicks, "0 dB", {109.89, 187.85, 265.80, 343.75, 421.70, 499.66, 577.61}, 308.85, 11.82, 4.32},
-    {181.20, kMiddleTicks, "\u221224", kMinusLabels, 184.19, 8.97, 4.26},
-    {117.33, kMiddleTicks, "\u221248", kMinusLabels, 120.27, 8.78, 4.31},
-    {85.03, kEndTicks, "\u2212\u221e", {110.24, 188.20, 266.15, 344.10, 422.06, 500.01, 577.96}, 89.24, 10.12, 3.09},
-    {361.02, kEndTicks, "+7", {111.76, 189.71, 267.66, 345.62, 423.57, 501.52, 579.48}, 364.01, 7.16, 4.33},
+    {305.92, kMiddleTicks, &kZeroDb},
+    {181.20, kMiddleTicks, &kMinus24},
+    {117.33, kMiddleTicks, &kMinus48},
+    {85.03, kEndTicks, &kMinusInfinity},
+    {361.02, kEndTicks, &kPlus7},
 }};
 
 // ---- Channel strips --------------------------------------------------------
@@ -158,12 +196,6 @@ constexpr std::array<Group, 16> kStripGroups{{{0, false}, {1, true}, {0, true}, 
 constexpr double kSlotHalfWidth = 3.685, kSlotBottom = 65.23, kSlotTop = 380.73, kSlotCornerRadius = 2.13;
 constexpr double kSlotCornerHandle = 1.18;
 constexpr double kCircleRadius = 4.25, kLowerCircleY = 52.90, kUpperCircleY = 393.05;
-
-// The ring band, about its centre: an outer arc and an inner arc, open
-// towards the bottom, each end closed by two rounded corners and a flat on
-// the radial line 25 degrees from straight down.
-constexpr double kRingOuterRadius = 33.86, kRingInnerRadius = 30.32, kRingCornerRadius = 1.42;
-constexpr double kRingEnd = -65.0;  // degrees, the right-hand end's radial line
 
 // ---- Shapes ----------------------------------------------------------------
 
@@ -288,47 +320,6 @@ Path smallCircle(double cx, double cy) {
   return path;
 }
 
-// The ring band about `centre`, grown by d: the outer arc anticlockwise
-// over the top, the left-hand end (corner, flat, corner), the inner arc
-// back, the right-hand end. Each corner is a circle arc about a centre that
-// lies a corner radius inside both the arc and the end's radial line.
-void addRing(Path& path, QPointF centre, double d) {
-  using artwork::arcTo;
-  using artwork::polar;
-  const double outerCorner = kRingEnd + std::asin(kRingCornerRadius / (kRingOuterRadius - kRingCornerRadius)) * 180 /
-                                            std::numbers::pi;
-  const double innerCorner = kRingEnd + std::asin(kRingCornerRadius / (kRingInnerRadius + kRingCornerRadius)) * 180 /
-                                            std::numbers::pi;
-  const double corner = kRingCornerRadius + d;
-  const QPointF outerRight = polar(centre, kRingOuterRadius - kRingCornerRadius, outerCorner);
-  const QPointF innerRight = polar(centre, kRingInnerRadius + kRingCornerRadius, innerCorner);
-  const QPointF outerLeft = polar(centre, kRingOuterRadius - kRingCornerRadius, 180 - outerCorner);
-  const QPointF innerLeft = polar(centre, kRingInnerRadius + kRingCornerRadius, 180 - innerCorner);
-  // The ends' normals, pointing into the opening.
-  const double leftNormal = 180 - kRingEnd + 90, rightNormal = kRingEnd - 90 + 360;
-
-  const QPointF start = polar(centre, kRingOuterRadius + d, outerCorner);
-  path.moveTo(start.x(), start.y());
-  arcTo(path, centre, kRingOuterRadius + d, outerCorner, 180 - outerCorner);
-  arcTo(path, outerLeft, corner, 180 - outerCorner, leftNormal);
-  const QPointF leftInnerFlat = polar(innerLeft, corner, leftNormal);
-  path.lineTo(leftInnerFlat.x(), leftInnerFlat.y());
-  arcTo(path, innerLeft, corner, leftNormal, 360 - innerCorner);
-  arcTo(path, centre, kRingInnerRadius - d, 180 - innerCorner, innerCorner);
-  arcTo(path, innerRight, corner, innerCorner + 180, rightNormal);
-  const QPointF rightOuterFlat = polar(outerRight, corner, rightNormal);
-  path.lineTo(rightOuterFlat.x(), rightOuterFlat.y());
-  arcTo(path, outerRight, corner, rightNormal, outerCorner + 360);
-  path.close();
-}
-
-Path ringOutline(QPointF centre) {
-  Path path(Qt::OddEvenFill);
-  addRing(path, centre, kHalfLine);
-  addRing(path, centre, -kHalfLine);
-  return path;
-}
-
 }  // namespace
 
 void VornBackStatic::Draw(QPainter& painter, bool fillBackground, double scaleX, double scaleY, double offsetX,
@@ -366,9 +357,17 @@ void VornBackStatic::Draw(QPainter& painter, bool fillBackground, double scaleX,
   for (const Leaf& l : kLogomark) canvas.fill(leaf(l), kFillWhite);
 
   for (const ScaleRow& row : kScaleRows) {
+    const ScaleLabel& label = *row.label;
     for (int k = 6; k >= 0; --k) {
-      canvas.legend({row.label, row.labelLeft[static_cast<std::size_t>(k)], row.labelY, row.labelW, row.labelH},
-                    kFillWhite);
+      const double shift = label.left[static_cast<std::size_t>(k)] - label.left[0];
+      for (std::size_t i = 0; i < label.count; ++i) {
+        const LabelPiece& piece = label.pieces[i];
+        const Box box{piece.box.x + shift, piece.box.y, piece.box.w, piece.box.h};
+        if (piece.glyph == nullptr)
+          canvas.fill(Path().rect(box), kFillWhite);
+        else
+          canvas.legend({piece.glyph, box.x, box.y, box.w, box.h, 0, Fit::Box, label.weight}, kFillWhite);
+      }
     }
   }
 
@@ -385,7 +384,7 @@ void VornBackStatic::Draw(QPainter& painter, bool fillBackground, double scaleX,
   for (const Group& group : kStripGroups) {
     const StripOutline& strip = kStrips[static_cast<std::size_t>(group.strip)];
     if (group.ring) {
-      canvas.fill(ringOutline(strip.ring), kStrokeWhite);
+      canvas.stroke(artwork::ringBand(strip.ring), kStrokeWhite, kOutlineStroke);
       continue;
     }
     strokeSlot(canvas, strip.slot);

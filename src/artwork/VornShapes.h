@@ -18,4 +18,11 @@ void arcTo(Path& path, QPointF centre, double radius, double from, double to);
 // The point at `degrees` on the circle about `centre` of `radius`.
 QPointF polar(QPointF centre, double radius, double degrees);
 
+// The centre line of a channel strip's encoder ring band about `centre`, one
+// closed path to be stroked: the outer arc anticlockwise over the top from
+// the right-hand end, the left-hand end (corner, flat, corner), the inner arc
+// back, the right-hand end. The band is open towards the bottom; its end
+// points are fixed to the hundredth.
+Path ringBand(QPointF centre);
+
 }  // namespace trimvane::artwork

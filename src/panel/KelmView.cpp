@@ -133,7 +133,8 @@ KelmView::KelmView(QWidget* parent) : PanelView(Description(), parent) {
   BuildFaderElements();
   SetArtwork({&KelmBackStatic::Draw, [](QPainter& p, double sx, double sy, double ox, double oy) {
                 KelmBack::Draw(p, KelmPanel{}, sx, sy, ox, oy);
-              }});
+              },
+              &KelmBack::Areas()});
   KelmPanel::View = this;
 }
 

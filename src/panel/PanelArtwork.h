@@ -2,6 +2,8 @@
 
 #include <functional>
 
+#include "artwork/LiveAreas.h"
+
 class QPainter;
 
 namespace trimvane {
@@ -26,11 +28,19 @@ namespace trimvane {
 //   view.SetArtwork({&KelmBackStatic::Draw,
 //                    [](QPainter& p, double sx, double sy, double ox, double oy) {
 //                      KelmBack::Draw(p, KelmPanel{}, sx, sy, ox, oy);
-//                    }});
+//                    },
+//                    &KelmBack::Areas()});
+//
+// The static layer reads nothing, so the view paints it once per size and
+// device-pixel ratio and keeps the picture. LiveAreas, when given, tell the
+// view where the live layer paints each variable of the state, so that a
+// change redraws only that part; without them every change redraws the
+// whole view.
 struct PanelArtwork {
   std::function<void(QPainter& painter, bool flag, double scaleX, double scaleY, double offsetX, double offsetY)>
       DrawStatic;
   std::function<void(QPainter& painter, double scaleX, double scaleY, double offsetX, double offsetY)> DrawLive;
+  const artwork::LiveAreas* Areas = nullptr;
 };
 
 }  // namespace trimvane

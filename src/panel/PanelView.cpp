@@ -3,10 +3,12 @@
 #include <QApplication>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QRegion>
 #include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 #include "link/EventKeys.h"
 #include "model/BrixF.h"
@@ -18,8 +20,16 @@ namespace trimvane {
 
 PanelView::PanelView(const PanelModel& model, QWidget* parent)
     : QWidget(parent), model_(model), artwork_(OutlineArtwork(model)) {
-  // Every paint covers the whole view.
+  // Every paint covers all of the region it is asked for.
   setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void PanelView::SetArtwork(PanelArtwork artwork) {
+  artwork_ = std::move(artwork);
+  staticPicture_ = QImage();
+  livePicture_ = QImage();
+  requested_.Take(artwork_.Areas);
+  update();
 }
 
 QSize PanelView::sizeHint() const {
@@ -32,28 +42,164 @@ void PanelView::BuildFaderElements() {
   lsVectorFaders.clear();
   for (const PanelModel::FaderSpot& f : model_.Faders) {
     const double y = *model_.FaderPositionOf(f.ID - 1);
-    lsVectorFaders.push_back(std::make_shared<VectorElement>(RoundedRectPath(f.x, y, FaderWidth, FaderHeight), f.ID, "f"));
+    // The whole cap is a handle: a plain rectangle, corners included (only
+    // the control keys are rounded).
+    QPainterPath rect;
+    rect.addRect(QRectF(f.x, y, FaderWidth, FaderHeight));
+    lsVectorFaders.push_back(std::make_shared<VectorElement>(std::move(rect), f.ID, "f"));
   }
 }
 
-void PanelView::paintEvent(QPaintEvent*) {
+void PanelView::paintEvent(QPaintEvent* event) {
   QPainter painter(this);
+  // The region asked for as the painter's own clip, which the drawings see
+  // and skip what lies outside it.
+  painter.setClipRegion(event->region());
   Paint(painter);
 }
 
-void PanelView::Paint(QPainter& painter) {
-  const double w = width();
-  const double h = height();
-  drawScale_ = std::min(w / model_.DesignWidth, h / model_.DesignHeight);
-  drawOffsetY_ = (h - model_.DesignHeight * drawScale_) * 0.5;
-  drawOffsetX_ = (w - model_.DesignWidth * drawScale_) * 0.5;
+PanelView::Fit PanelView::FitTo(QSizeF size) const {
+  const double w = size.width(), h = size.height();
+  const double scale = std::min(w / model_.DesignWidth, h / model_.DesignHeight);
+  return {scale, (w - model_.DesignWidth * scale) * 0.5, (h - model_.DesignHeight * scale) * 0.5};
+}
 
-  painter.fillRect(QRectF(0, 0, w, h), model_.Background);
+void PanelView::Paint(QPainter& painter) {
+  const Fit fit = FitTo(size());
+  drawScale_ = fit.scale;
+  drawOffsetX_ = fit.offsetX;
+  drawOffsetY_ = fit.offsetY;
+
+  const double ratio = painter.device() != nullptr ? painter.device()->devicePixelRatio() : 1.0;
+  if (artwork_.Areas == nullptr) {
+    PaintLayers(painter, StaticPicture(ratio));
+    return;
+  }
+  const QImage& picture = LivePicture(ratio);
+  painter.save();
+  // The picture is opaque and covers the view: it replaces what was there.
+  painter.setCompositionMode(QPainter::CompositionMode_Source);
+  painter.drawImage(QPointF(0, 0), picture);
+  painter.restore();
+}
+
+void PanelView::PaintLayers(QPainter& painter, const QImage& staticPicture) {
+  painter.save();
+  painter.setCompositionMode(QPainter::CompositionMode_Source);
+  painter.drawImage(QPointF(0, 0), staticPicture);
+  painter.restore();
   painter.save();
   painter.setRenderHint(QPainter::Antialiasing);
-  if (artwork_.DrawStatic) artwork_.DrawStatic(painter, false, drawScale_, drawScale_, drawOffsetX_, drawOffsetY_);
-  if (artwork_.DrawLive) artwork_.DrawLive(painter, drawScale_, drawScale_, drawOffsetX_, drawOffsetY_);
+  const Fit fit = FitTo(size());
+  if (artwork_.DrawLive) artwork_.DrawLive(painter, fit.scale, fit.scale, fit.offsetX, fit.offsetY);
   painter.restore();
+}
+
+const QImage& PanelView::StaticPicture(double ratio) {
+  if (!staticPicture_.isNull() && pictureSize_ == size() && pictureRatio_ == ratio) return staticPicture_;
+  pictureSize_ = size();
+  pictureRatio_ = ratio;
+  livePicture_ = QImage();
+  const QSize pixels(static_cast<int>(std::ceil(width() * ratio)), static_cast<int>(std::ceil(height() * ratio)));
+  if (pixels.isEmpty()) {
+    staticPicture_ = QImage();
+    return staticPicture_;
+  }
+  staticPicture_ = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+  staticPicture_.setDevicePixelRatio(ratio);
+  staticPicture_.fill(model_.Background);
+  const Fit fit = FitTo(size());
+  QPainter painter(&staticPicture_);
+  painter.setRenderHint(QPainter::Antialiasing);
+  if (artwork_.DrawStatic) artwork_.DrawStatic(painter, false, fit.scale, fit.scale, fit.offsetX, fit.offsetY);
+  return staticPicture_;
+}
+
+const QImage& PanelView::LivePicture(double ratio) {
+  const QImage& base = StaticPicture(ratio);
+  if (base.isNull()) return base;
+  if (livePicture_.isNull()) {
+    livePicture_ = base.copy();
+    pictured_.Take(artwork_.Areas);
+    QPainter painter(&livePicture_);
+    PaintLayers(painter, base);
+    return livePicture_;
+  }
+  const QRegion changed = pictured_.Changes(*artwork_.Areas, *this);
+  if (changed.isEmpty()) return livePicture_;
+  // The static picture back under the changed parts, row by row (both
+  // pictures have the same pixels), then the live layer over it there.
+  const QRect all = livePicture_.rect();
+  for (const QRect& r : changed) {
+    const QRect pixels = QRectF(QPointF(r.topLeft()) * ratio, QSizeF(r.size()) * ratio).toAlignedRect() & all;
+    const qsizetype bytes = static_cast<qsizetype>(pixels.width()) * 4;
+    for (int y = pixels.top(); y <= pixels.bottom(); ++y) {
+      std::memcpy(livePicture_.scanLine(y) + pixels.left() * 4, base.constScanLine(y) + pixels.left() * 4,
+                  static_cast<std::size_t>(bytes));
+    }
+  }
+  QPainter painter(&livePicture_);
+  painter.setClipRegion(changed);
+  painter.setRenderHint(QPainter::Antialiasing);
+  const Fit fit = FitTo(size());
+  if (artwork_.DrawLive) artwork_.DrawLive(painter, fit.scale, fit.scale, fit.offsetX, fit.offsetY);
+  return livePicture_;
+}
+
+QRect PanelView::ViewRect(const QRectF& box) const {
+  const Fit fit = FitTo(size());
+  const QRectF onView(fit.offsetX + box.x() * fit.scale,
+                      fit.offsetY + (model_.DesignHeight - box.y() - box.height()) * fit.scale,
+                      box.width() * fit.scale, box.height() * fit.scale);
+  // Antialiased edges reach into the next device pixel; two view pixels
+  // hold that at any ratio of 1 or more.
+  constexpr double kEdge = 2;
+  return onView.adjusted(-kEdge, -kEdge, kEdge, kEdge).toAlignedRect();
+}
+
+void PanelView::LiveState::Take(const artwork::LiveAreas* areas) {
+  flags.clear();
+  angles.clear();
+  caps.clear();
+  if (areas == nullptr) return;
+  for (const artwork::LiveAreas::Flag& f : areas->flags) flags.push_back(*f.flag);
+  for (const artwork::LiveAreas::Angle& a : areas->angles) angles.push_back(*a.angle);
+  for (const artwork::LiveAreas::Cap& c : areas->caps) caps.emplace_back(*c.position, *c.touched);
+}
+
+QRegion PanelView::LiveState::Changes(const artwork::LiveAreas& areas, const PanelView& view) {
+  QRegion changed;
+  for (std::size_t i = 0; i < areas.flags.size() && i < flags.size(); ++i) {
+    const bool now = *areas.flags[i].flag;
+    if (now == flags[i]) continue;
+    flags[i] = now;
+    changed += view.ViewRect(areas.flags[i].box);
+  }
+  for (std::size_t i = 0; i < areas.angles.size() && i < angles.size(); ++i) {
+    const double now = *areas.angles[i].angle;
+    if (now == angles[i]) continue;
+    angles[i] = now;
+    changed += view.ViewRect(areas.angles[i].box);
+  }
+  for (std::size_t i = 0; i < areas.caps.size() && i < caps.size(); ++i) {
+    const artwork::LiveAreas::Cap& cap = areas.caps[i];
+    const std::pair<double, bool> now(*cap.position, *cap.touched);
+    if (now == caps[i]) continue;
+    // Where the cap stood and where it stands now.
+    changed += view.ViewRect({cap.x, caps[i].first, cap.width, cap.height});
+    changed += view.ViewRect(cap.box());
+    caps[i] = now;
+  }
+  return changed;
+}
+
+void PanelView::PanelStateChanged() {
+  if (artwork_.Areas == nullptr) {
+    update();
+    return;
+  }
+  const QRegion changed = requested_.Changes(*artwork_.Areas, *this);
+  if (!changed.isEmpty()) update(changed);
 }
 
 bool PanelView::TransformUsable() const {

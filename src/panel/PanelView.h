@@ -5,17 +5,22 @@
 //
 // A device page creates the view of its model and lays it out:
 //   auto* panel = new KelmView(page);          // becomes KelmPanel::View
-// It paints the picture from the panel state on every redraw, scaled
-// uniformly into its bounds and centred; writers of the state ask for a
-// redraw through KelmPanel::Redraw() (SetFaderPosition and SetHighlight do it
-// themselves). A click on a control posts "zlv.EventKeyButtonClicked" with
+// It paints the picture scaled uniformly into its bounds and centred: the
+// panel colour and the static layer from a picture kept per view size and
+// device-pixel ratio, the live layer from the panel state. Writers of the
+// state ask for a redraw through KelmPanel::Redraw() (SetFaderPosition and
+// SetHighlight do it themselves); the view then redraws only where the
+// state changed since the last request. A click on a control posts "zlv.EventKeyButtonClicked" with
 // "Result" = the control's VectorElementPtr; a drag on a fader cap writes
 // the dragged fader of Shared::CurrentDevice's active fader unit, whose
 // "zlv.EventKeyFaderPositionChanged" the page turns into
 // KelmPanel::SetFaderPosition.
 
 #include <QColor>
+#include <QImage>
 #include <QPointF>
+#include <QRect>
+#include <QRegion>
 #include <QWidget>
 #include <array>
 #include <cstdint>
@@ -25,6 +30,7 @@
 
 #include "panel/PanelArtwork.h"
 #include "panel/VectorElement.h"
+#include "panelstate/PanelState.h"
 
 class QPainter;
 
@@ -51,7 +57,7 @@ struct PanelModel {
   bool* (*Flag)(std::string_view name);
 };
 
-class PanelView : public QWidget {
+class PanelView : public QWidget, public PanelStateView {
   Q_OBJECT
 
  public:
@@ -78,8 +84,8 @@ class PanelView : public QWidget {
 
   const PanelModel& Model() const { return model_; }
 
-  // Replaces the drawing of the two layers.
-  void SetArtwork(PanelArtwork artwork) { artwork_ = std::move(artwork); }
+  // Replaces the drawing of the two layers, and redraws.
+  void SetArtwork(PanelArtwork artwork);
   const PanelArtwork& Artwork() const { return artwork_; }
 
   void BuildElements();
@@ -87,8 +93,23 @@ class PanelView : public QWidget {
   void BuildFaderElements();
 
   // The whole picture at the view's current size: the panel colour over the
-  // whole view, then the static and the live layer. Sets the transform.
+  // whole view, then the static and the live layer. Sets the transform. What
+  // lies outside the painter's clip is left alone.
+  //
+  // The view keeps, for its size and the painter's device-pixel ratio, the
+  // static picture (panel colour and static layer), painted once, and the
+  // whole picture over it together with the live state it shows; a paint
+  // redraws in the whole picture only what the state changed since, and
+  // copies it out. A size or ratio of its own paints both anew. Without
+  // the artwork's live areas the live layer is painted anew on every paint.
   void Paint(QPainter& painter);
+
+  // Compares the panel state with what it was at the last request and asks
+  // for a redraw of the parts of the view the differences touch.
+  void PanelStateChanged() override;
+  // The part of the view (device-independent pixels, y down) that the
+  // design box (y up) covers at the view's size, antialiasing included.
+  QRect ViewRect(const QRectF& designBox) const;
 
   // A click at a point in widget coordinates (Qt's: y down): the first
   // control whose outline holds it is announced; nothing else happens.
@@ -113,7 +134,31 @@ class PanelView : public QWidget {
   void mouseReleaseEvent(QMouseEvent* event) override;
 
  private:
+  struct Fit {
+    double scale, offsetX, offsetY;
+  };
+  Fit FitTo(QSizeF size) const;
   bool TransformUsable() const;
+  // The panel colour and the static layer at the view's size and `ratio`.
+  const QImage& StaticPicture(double ratio);
+  // The whole picture at the view's size and `ratio`, brought up to the
+  // live state as it is now by redrawing what changed since it was drawn.
+  const QImage& LivePicture(double ratio);
+  // Paints the live layer over the static picture, within `painter`'s clip.
+  void PaintLayers(QPainter& painter, const QImage& staticPicture);
+
+  // The live state as it was at some moment, in the order of the artwork's
+  // areas.
+  struct LiveState {
+    std::vector<bool> flags;
+    std::vector<double> angles;
+    std::vector<std::pair<double, bool>> caps;
+    // Takes the state as it is now.
+    void Take(const artwork::LiveAreas* areas);
+    // The parts of `view` whose picture differs between the state taken
+    // and the state now; takes the state now.
+    QRegion Changes(const artwork::LiveAreas& areas, const PanelView& view);
+  };
 
   const PanelModel& model_;
   PanelArtwork artwork_;
@@ -125,6 +170,16 @@ class PanelView : public QWidget {
   bool pressed_ = false;
   bool panning_ = false;
   QPointF pressPoint_;
+  // The static picture, the whole picture over it, and the size and ratio
+  // both were painted for.
+  QImage staticPicture_;
+  QImage livePicture_;
+  QSize pictureSize_;
+  double pictureRatio_ = 0;
+  // The live state at the last redraw request, and the one the whole
+  // picture shows.
+  LiveState requested_;
+  LiveState pictured_;
 };
 
 // A stand-in drawing of a model's panel from the view's own tables: control

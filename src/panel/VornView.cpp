@@ -88,7 +88,8 @@ VornView::VornView(QWidget* parent) : PanelView(Description(), parent) {
   BuildFaderElements();
   SetArtwork({&VornBackStatic::Draw, [](QPainter& p, double sx, double sy, double ox, double oy) {
                 VornBack::Draw(p, VornPanel{}, sx, sy, ox, oy);
-              }});
+              },
+              &VornBack::Areas()});
   VornPanel::View = this;
 }
 

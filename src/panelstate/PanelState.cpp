@@ -61,6 +61,14 @@ double* FindAngle(const std::array<PanelAngleName, N>& table, std::string_view n
 constexpr int kFirstTouchNote = 48;  // fader 1; 55 is fader 8
 constexpr int kTouchedVelocity = 2;
 
+void RedrawView(QWidget* view) {
+  if (view == nullptr) return;
+  if (auto* partial = dynamic_cast<PanelStateView*>(view))
+    partial->PanelStateChanged();
+  else
+    view->update();
+}
+
 double CapPosition(int value, double centre) {
   return (static_cast<double>(value) - kRawFaderCentre) / kRawStepsPerDesignUnit + centre;
 }
@@ -140,9 +148,7 @@ double* KelmPanel::FaderPositionOf(int index) { return AtFaderIndex(kKelmPositio
 bool* KelmPanel::FaderTouchOf(int index) { return AtFaderIndex(kKelmTouches, index); }
 void KelmPanel::SetFaderPosition(int index, int value) { SetCapPosition<KelmPanel>(index, value); }
 
-void KelmPanel::Redraw() {
-  if (View) View->update();
-}
+void KelmPanel::Redraw() { RedrawView(View.data()); }
 
 bool* KelmPanel::Flag(std::string_view name) { return FindFlag(kKelmFlags, name); }
 double* KelmPanel::Angle(std::string_view name) { return FindAngle(kKelmAngles, name); }
@@ -190,9 +196,7 @@ double* VornPanel::FaderPositionOf(int index) { return AtFaderIndex(kVornPositio
 bool* VornPanel::FaderTouchOf(int index) { return AtFaderIndex(kVornTouches, index); }
 void VornPanel::SetFaderPosition(int index, int value) { SetCapPosition<VornPanel>(index, value); }
 
-void VornPanel::Redraw() {
-  if (View) View->update();
-}
+void VornPanel::Redraw() { RedrawView(View.data()); }
 
 bool* VornPanel::Flag(std::string_view name) { return FindFlag(kVornFlags, name); }
 double* VornPanel::Angle(std::string_view name) { return FindAngle(kVornAngles, name); }

@@ -93,6 +93,17 @@
 
 namespace trimvane {
 
+// A panel view that works out for itself what changed in the panel state
+// since it was last asked, and redraws only that part of its picture.
+// Redraw() asks a view of this kind so; any other view is redrawn whole.
+class PanelStateView {
+ public:
+  virtual void PanelStateChanged() = 0;
+
+ protected:
+  ~PanelStateView() = default;
+};
+
 // One named variable of a holder, for the lookups by name.
 struct PanelFlagName {
   const char* name;
@@ -127,7 +138,7 @@ struct KelmPanel {
   // (value - 2048) / 14.2 + 322.8, unclamped, and the view is redrawn.
   static void SetFaderPosition(int index, int value);
 
-  // Asks View (when there is one) to redraw.
+  // Asks View (when there is one) to redraw what changed.
   static void Redraw();
 
   // The highlight flag or angle of that name, or none.

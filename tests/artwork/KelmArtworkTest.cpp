@@ -315,6 +315,57 @@ TEST_F(KelmArtworkTest, TheLayersPlugIntoThePanelViewsArtwork) {
   EXPECT_TRUE(viaView == Render());
 }
 
+// The maker's logo stands left of the maker's name and leaves it whole:
+// where the name's letters stand, nothing of the logo reaches towards them,
+// while the logo still fills its box.
+TEST_F(KelmArtworkTest, TheFaderUnitsLogoLeavesTheMakersNameWhole) {
+  const trimvane::test::DesignWindow w(kHeight, {55, 545, 40, 50}, 10, [](QPainter& p, double s, double ox, double oy) {
+    KelmBackStatic::Draw(p, false, s, s, ox, oy);
+  });
+  // The name's ink box runs from x 83.41, y 572.21 to 581.48; the logo
+  // keeps more than a unit and a half clear of it at that height.
+  for (double y = 572.3; y < 581.45; y += 0.25) {
+    EXPECT_EQ(w.inkAlongRow(y, 81.95, 83.3), 0) << "name row " << y;
+  }
+  // The logo's box (59.98, 550.64) 29.53 x 41.32: ink at its foot on the
+  // right, its left edge and its top.
+  EXPECT_GT(w.alpha(89.3, 550.8), 100);
+  EXPECT_GT(w.alpha(60.3, 568.4), 100);
+  EXPECT_GT(w.alpha(71.0, 591.8), 100);
+  EXPECT_EQ(w.inkAlongRow(592.1, 55, 95), 0);
+  EXPECT_EQ(w.inkAlongRow(550.5, 55, 95), 0);
+}
+
+// The SHIFT legend of the EQ shift key: S, the H's two stems and bar and
+// the I as the given rects, then F and T, all in black over the key.
+TEST_F(KelmArtworkTest, TheShiftLegendDrawsItsFourRects) {
+  const trimvane::test::DesignWindow w(kHeight, {768, 262, 30, 11}, 20, [](QPainter& p, double s, double ox, double oy) {
+    KelmBack::Draw(p, KelmPanel{}, s, s, ox, oy);
+  });
+  struct Rect {
+    double x, y, w, h;
+  };
+  for (const Rect& r : {Rect{777.25, 267.2, 3.3, 1}, Rect{780.52, 264.15, 1.15, 6.9}, Rect{776.08, 264.15, 1.15, 6.9},
+                        Rect{783.73, 264.15, 1.15, 6.9}}) {
+    EXPECT_EQ(w.alpha(r.x + r.w / 2, r.y + r.h / 2), 255) << r.x << ", " << r.y;
+    // Each stem's width above the H's bar, edges included.
+    const auto [from, to] = w.inkSpan(r.y + r.h * 0.8, r.x - 0.2, r.x + r.w + 0.2);
+    if (r.h > 1) {
+      EXPECT_NEAR(from, r.x, 0.06) << r.x;
+      EXPECT_NEAR(to, r.x + r.w, 0.06) << r.x;
+    }
+  }
+  // Open between the H's stems above and below its bar, and between H and I.
+  EXPECT_EQ(w.alpha(778.9, 265.2), 0);
+  EXPECT_EQ(w.alpha(778.9, 269.9), 0);
+  EXPECT_EQ(w.inkAlongRow(266, 781.8, 783.6), 0);
+  // The S left of the H, the F and the T right of the I, within the box.
+  EXPECT_GT(w.inkAlongRow(267.6, 769.86, 775.9), 0.5);
+  EXPECT_GT(w.inkAlongRow(270.8, 785.5, 796.76), 4);
+  EXPECT_EQ(w.inkAlongRow(267.6, 768, 769.7), 0);
+  EXPECT_EQ(w.inkAlongRow(267.6, 796.95, 798), 0);
+}
+
 // Screenshots of the panel in a few states, for review by eye.
 TEST_F(KelmArtworkTest, WritesScreenshots) {
   const QString dir = QStringLiteral(TRIMVANE_SCREENSHOT_DIR);

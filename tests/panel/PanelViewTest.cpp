@@ -1,4 +1,7 @@
 #include <QEvent>
+#include <QPaintEvent>
+#include <QRegion>
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <set>
@@ -19,6 +22,34 @@ Frame bend(int cable, int fader, int position) {
           static_cast<std::uint8_t>(value & 0x7F), static_cast<std::uint8_t>(value >> 7)};
 }
 
+// Gathers the regions of the paint events a widget receives.
+struct PaintRegions : QObject {
+  QRegion region;
+  int paints = 0;
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() == QEvent::Paint) {
+      region += static_cast<QPaintEvent*>(e)->region();
+      ++paints;
+    }
+    return false;
+  }
+};
+
+// The largest difference of any channel of any pixel.
+int largestDifference(const QImage& a, const QImage& b) {
+  if (a.size() != b.size()) return 256;
+  int most = 0;
+  for (int y = 0; y < a.height(); ++y) {
+    const auto* pa = reinterpret_cast<const QRgb*>(a.constScanLine(y));
+    const auto* pb = reinterpret_cast<const QRgb*>(b.constScanLine(y));
+    for (int x = 0; x < a.width(); ++x) {
+      most = std::max({most, std::abs(qRed(pa[x]) - qRed(pb[x])), std::abs(qGreen(pa[x]) - qGreen(pb[x])),
+                       std::abs(qBlue(pa[x]) - qBlue(pb[x])), std::abs(qAlpha(pa[x]) - qAlpha(pb[x]))});
+    }
+  }
+  return most;
+}
+
 class PanelViewTest : public PanelFixture {
  protected:
   // The view of the model, painted at a size.
@@ -30,6 +61,27 @@ class PanelViewTest : public PanelFixture {
     return v;
   }
   std::vector<Frame> bends(const sim::SimController& ctl) const { return ctl.receivedStartingWith({0x04}); }
+
+  // The view of the model, shown at a size, painted once, and watched for
+  // the regions it is asked to repaint from now on.
+  template <typename View>
+  std::unique_ptr<View> shown(int w, int h, PaintRegions& regions) {
+    auto v = view<View>(w, h);
+    v->show();
+    EXPECT_TRUE(spinUntil([&] { return v->isVisible(); }));
+    QApplication::processEvents();
+    v->installEventFilter(&regions);
+    return v;
+  }
+  // The view painted whole at a device-pixel ratio.
+  static QImage paintAt(PanelView& v, double ratio) {
+    QImage image(static_cast<int>(v.width() * ratio), static_cast<int>(v.height() * ratio),
+                 QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(ratio);
+    QPainter painter(&image);
+    v.Paint(painter);
+    return image;
+  }
 };
 
 TEST_F(PanelViewTest, TheViewScalesThePictureUniformlyAndCentresIt) {
@@ -261,6 +313,26 @@ TEST_F(PanelViewTest, TheFirstModelsFaderRectanglesKeepTheirListOrder) {
   }
 }
 
+// A fader's hit area is the cap's plain 23.75 x 48.2 rectangle: a press a
+// hair inside any corner takes the fader, one a hair outside does not.
+TEST_F(PanelViewTest, AFadersHitAreaIsThePlainRectangleCornersIncluded) {
+  KelmView kelmView;
+  VornView vornView;
+  for (PanelView* v : {static_cast<PanelView*>(&kelmView), static_cast<PanelView*>(&vornView)}) {
+    for (const VectorElementPtr& f : v->lsVectorFaders) {
+      const QRectF r = f->Path.boundingRect();
+      EXPECT_NEAR(r.width(), 23.75, 1e-9);
+      EXPECT_NEAR(r.height(), 48.2, 1e-9);
+      for (QPointF corner : {r.bottomLeft(), r.bottomRight(), r.topLeft(), r.topRight()}) {
+        const QPointF inward((r.center().x() - corner.x()) > 0 ? 0.3 : -0.3,
+                             (r.center().y() - corner.y()) > 0 ? 0.3 : -0.3);
+        EXPECT_TRUE(f->Contains(corner + inward)) << int(f->ID) << " at " << corner.x() << ", " << corner.y();
+        EXPECT_FALSE(f->Contains(corner - inward)) << int(f->ID) << " at " << corner.x() << ", " << corner.y();
+      }
+    }
+  }
+}
+
 TEST_F(PanelViewTest, AViewWithoutAUsableScaleIgnoresClicksAndDrags) {
   Shared::CurrentDevice = kelm;
   auto v = view<KelmView>(0, 0);
@@ -361,6 +433,87 @@ TEST_F(PanelViewTest, TheArtworkIsCalledWithTheViewsTransformStaticLayerFirst) {
   const QPoint capCentre(94, static_cast<int>(1000 - 183.5 - 200));
   EXPECT_NE(image.pixelColor(capCentre), moved.pixelColor(capCentre));
   EXPECT_EQ(moved.pixelColor(capCentre), QColor(200, 200, 200));
+}
+
+// A change of the live state repaints, over the kept static picture, only
+// the region it asks for; what comes out is the picture a fresh view paints
+// whole, at device-pixel ratios 1 and 2.
+TEST_F(PanelViewTest, ARedrawOfWhatChangedEqualsAFreshFullPaint) {
+  for (double ratio : {1.0, 2.0}) {
+    for (bool kelmModel : {true, false}) {
+      ResetPanelState();
+      PaintRegions regions;
+      std::unique_ptr<PanelView> v;
+      if (kelmModel)
+        v = shown<KelmView>(1148, 700, regions);
+      else
+        v = shown<VornView>(900, 651, regions);
+      QImage screen = paintAt(*v, ratio);
+
+      if (kelmModel) {
+        for (const char* name : {"IDKnobTranspPlay", "BtnSelect3Dbl", "EncoHighlightVol", "IDKnobTransp4"})
+          KelmPanel::SetHighlight(name, true);
+        KelmPanel::SetFaderPosition(2, 3500);
+        KelmPanel::SetFaderPosition(6, 100);
+        KelmPanel::FaderTouch8 = true;
+        KelmPanel::AngleJog = 35;
+        KelmPanel::AngleEQ2 = -70;
+        KelmPanel::Redraw();
+      } else {
+        for (const char* name : {"IDKnobTranspStop", "BtnSolo2Dbl", "EncoHighlightFader5", "IDKnobTransp3"})
+          VornPanel::SetHighlight(name, true);
+        VornPanel::SetFaderPosition(0, 4096);
+        VornPanel::SetFaderPosition(5, 0);
+        VornPanel::FaderTouch8 = true;
+        VornPanel::AnglePot4 = 70;
+        VornPanel::Redraw();
+      }
+      ASSERT_TRUE(spinUntil([&] { return regions.paints > 0; }));
+      QApplication::processEvents();
+      // Only parts of the view are asked for.
+      EXPECT_LT(regions.region.boundingRect().height(), v->height() - 100) << ratio;
+
+      // Repainted as the screen repaints: within the region only.
+      {
+        QPainter painter(&screen);
+        painter.setClipRegion(regions.region);
+        v->Paint(painter);
+      }
+      std::unique_ptr<PanelView> fresh;
+      if (kelmModel)
+        fresh = std::make_unique<KelmView>();
+      else
+        fresh = std::make_unique<VornView>();
+      fresh->resize(v->size());
+      EXPECT_LE(largestDifference(screen, paintAt(*fresh, ratio)), 2) << (kelmModel ? "first" : "second")
+                                                                       << " model at ratio " << ratio;
+      v->removeEventFilter(&regions);
+    }
+  }
+}
+
+// A fader that moves asks for the strip its cap moved along, and a key that
+// lights for the key; not for the whole panel.
+TEST_F(PanelViewTest, AFaderMoveAsksForAStripNotThePanel) {
+  PaintRegions regions;
+  auto v = shown<KelmView>(2296, 1266, regions);  // scale 2
+  KelmPanel::SetFaderPosition(0, 2048 + 142);     // 10 units up
+  ASSERT_TRUE(spinUntil([&] { return regions.paints > 0; }));
+  QRect asked = regions.region.boundingRect();
+  // Fader 1's cap: x 82.38, 23.75 wide; from y 322.8 to 332.8 + 48.2.
+  const QRect cap = v->ViewRect({82.38, 322.8, 23.75, 58.2});
+  EXPECT_TRUE(asked.contains(cap.adjusted(2, 2, -2, -2)));
+  EXPECT_LE(asked.width(), 23.75 * 2 + 6);
+  EXPECT_LE(asked.height(), 58.2 * 2 + 6);
+
+  regions.region = QRegion();
+  regions.paints = 0;
+  KelmPanel::SetHighlight("IDKnobTranspPlay", true);
+  ASSERT_TRUE(spinUntil([&] { return regions.paints > 0; }));
+  asked = regions.region.boundingRect();
+  EXPECT_LE(asked.width(), 51 * 2 + 6);
+  EXPECT_LE(asked.height(), 34 * 2 + 6);
+  v->removeEventFilter(&regions);
 }
 
 }  // namespace
