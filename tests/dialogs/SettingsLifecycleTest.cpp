@@ -427,11 +427,6 @@ TEST_P(SettingsLifecycleTest, EveryOtherCloseSendsTheDiscardCommandOnce) {
 // window open, in front, and nothing reaches the controller.
 TEST_P(SettingsLifecycleTest, AClickOnTheMainWindowClosesTheWindowOnlyWithoutAnUnsavedEdit) {
   const WindowCase& c = GetParam();
-  auto mainWindowClicked = [this] {
-    QEvent activate(QEvent::WindowActivate);
-    QApplication::sendEvent(mainWindow(), &activate);
-    settle();
-  };
   auto* w = openCase();
   ASSERT_NE(w, nullptr);
   settle(3.0);
@@ -439,7 +434,7 @@ TEST_P(SettingsLifecycleTest, AClickOnTheMainWindowClosesTheWindowOnlyWithoutAnU
   // is no edit.
   EXPECT_FALSE(w->HasUnsavedEdit());
   ctl().clearReceived();
-  mainWindowClicked();
+  clickMainWindow();
   EXPECT_EQ(page()->currentDialog, nullptr);
   EXPECT_EQ(commandsTo(ctl()), c.discard);
 
@@ -450,8 +445,8 @@ TEST_P(SettingsLifecycleTest, AClickOnTheMainWindowClosesTheWindowOnlyWithoutAnU
   settle();
   EXPECT_TRUE(w->HasUnsavedEdit());
   ctl().clearReceived();
-  mainWindowClicked();
-  mainWindowClicked();
+  clickMainWindow();
+  clickMainWindow();
   EXPECT_EQ(page()->currentDialog.get(), w);
   EXPECT_TRUE(w->isVisible());
   EXPECT_EQ(commandsTo(ctl()), std::vector<Frame>{});

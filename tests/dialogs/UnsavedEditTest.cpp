@@ -46,9 +46,7 @@ TEST_F(UnsavedEditTest, WhatTheUserChangesCountsAndASearchDoesNot) {
     settle();
     EXPECT_EQ(w->HasUnsavedEdit(), c.edited);
     ctl().clearReceived();
-    QEvent activate(QEvent::WindowActivate);
-    QApplication::sendEvent(mainWindow(), &activate);
-    settle();
+    clickMainWindow();
     EXPECT_EQ(page()->currentDialog != nullptr, c.edited);
     if (c.edited) {
       EXPECT_EQ(commandsTo(ctl()), std::vector<Frame>{});

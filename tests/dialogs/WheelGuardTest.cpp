@@ -84,9 +84,7 @@ void WheelGuardTest::wheelOverEncoderRows(const char* kind, Model model) {
   EXPECT_EQ(commandsTo(ctl()), std::vector<Frame>{});
   EXPECT_FALSE(w->HasUnsavedEdit());
   // A click on the main window still closes the untouched window.
-  QEvent activate(QEvent::WindowActivate);
-  QApplication::sendEvent(mainWindow(), &activate);
-  settle();
+  clickMainWindow();
   EXPECT_EQ(page()->currentDialog, nullptr);
 }
 
