@@ -30,6 +30,10 @@
 // + and - buttons, option replies) the window codes itself, through the
 // hooks below.
 //
+// The window knows whether it holds an unsaved edit (HasUnsavedEdit): it
+// watches its own controls, including those it makes later, for the user's
+// changes, so a window needs no code of its own for it.
+//
 // The page owns the window and deletes it after its Closed signal; a window
 // never deletes itself. Closing stops the window's observers and timers, so
 // nothing reaches a closed window.
