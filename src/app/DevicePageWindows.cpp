@@ -5,6 +5,7 @@
 #include "app/DevicePages.h"
 #include "app/WindowRegistry.h"
 #include "link/Brix.h"
+#include "ui/SettingsWindowBase.h"
 #include "ui/Shared.h"
 
 namespace trimvane {
@@ -104,6 +105,7 @@ void DevicePageBase::Open(const WindowOpener& opener) {
       break;
     case OpenerKind::Replacing: {
       ViewMenuMore->hide();
+      if (KeepEditedDialog()) return;
       auto window = WindowRegistry::Make(opener.Kind, *this);
       if (!window) return;
       windowsByKind[opener.Kind] = window.get();
@@ -187,7 +189,18 @@ void DevicePageBase::winBecameKey(QWidget* window) {
           if (self) self->dtUnblockHintEnableTestMode_Tick();
         });
   }
+  // A click on the main window closes the settings window only when
+  // closing loses nothing; an unsaved edit keeps it open, in front.
+  if (KeepEditedDialog()) return;
   CloseDialog();
+}
+
+bool DevicePageBase::KeepEditedDialog() {
+  const auto* settings = dynamic_cast<const SettingsWindowBase*>(currentDialog.get());
+  if (settings == nullptr || !settings->HasUnsavedEdit()) return false;
+  currentDialog->raise();
+  currentDialog->activateWindow();
+  return true;
 }
 
 void DevicePageBase::dtUnblockHintEnableTestMode_Tick() { blockHintEnableTestMode = false; }

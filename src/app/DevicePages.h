@@ -150,6 +150,9 @@ class DevicePageBase : public PageBase {
   void BtnFwUpdateBackgroundClick();
   // Some window became the active one.
   void winBecameKey(QWidget* window);
+  // An open settings window with an unsaved edit is brought to the front
+  // and kept (true); otherwise nothing happens (false).
+  bool KeepEditedDialog();
   void dtUnblockHintEnableTestMode_Tick();
   void ShowFirmwareUpdatePage();
   // The feature buttons of this page and the kinds they open.

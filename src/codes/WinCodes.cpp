@@ -59,6 +59,7 @@ WinCodesBase::WinCodesBase(const char* objectName, SettingsLifecycle lifecycle, 
   TxBSearch->setPlaceholderText(Text("tCodesDlgSearch"));
   TxBSearch->setClearButtonEnabled(true);
   TxBSearch->setFixedWidth(240);
+  NotAnEdit(TxBSearch);  // a search keeps the window's data as it is
   connect(TxBSearch, &QLineEdit::textChanged, this, [this](const QString& text) { TxBSearchChanged(text); });
 
   model_ = new CodeTableModel(this);

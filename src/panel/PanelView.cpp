@@ -239,6 +239,16 @@ void PanelView::Pan(PanPhase phase, QPointF start, QPointF current) {
     if (currentFaderDrag != 0) {
       const std::shared_ptr<BrixF> unit = device ? device->ActiveExtension() : nullptr;
       currentFaderStart = unit ? unit->FaderNPosition(currentFaderDrag) : 0;
+      // The drag starts where the user sees the cap, so that it follows the
+      // pointer from the first move: before the controller has reported its
+      // faders the picture shows them at mid-travel while the unit still
+      // holds 0. A cap that shows the held position starts from that exact
+      // value.
+      const double* cap = model_.FaderPositionOf(currentFaderDrag - 1);
+      if (cap != nullptr && std::isfinite(*cap)) {
+        const double shown = kRawFaderCentre + (*cap - model_.FaderCentreY) * kRawStepsPerDesignUnit;
+        if (std::abs(shown - currentFaderStart) >= 0.5) currentFaderStart = shown;
+      }
     }
   }
   if (currentFaderDrag == 0 || !TransformUsable()) return;

@@ -2,8 +2,11 @@
 
 #include <QAbstractButton>
 #include <QButtonGroup>
+#include <QChildEvent>
 #include <QComboBox>
 #include <QHBoxLayout>
+#include <QLineEdit>
+#include <QScrollBar>
 #include <QSignalBlocker>
 #include <QSlider>
 
@@ -24,6 +27,64 @@ namespace trimvane {
 namespace {
 constexpr std::size_t kHuiTableBytes = 256;
 constexpr std::uint8_t kLiveOpcode = 0x26;
+
+const char* const kNotAnEdit = "trimvane.notAnEdit";
+const char* const kWatched = "trimvane.editWatched";
+
+// Sees every control of a window, including those made after the window
+// (table cells, editors of a list), and reports the user's changes of
+// values: only signals that the user's own actions emit are heard, so
+// showing the controller's data counts as no edit.
+class EditWatcher final : public QObject {
+ public:
+  EditWatcher(QWidget* window, std::function<void()> edited) : QObject(window), edited_(std::move(edited)) {
+    window->installEventFilter(this);
+  }
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    // Every descendant reports its own children; a child is connected once
+    // it is polished, when it is whole.
+    if (event->type() == QEvent::ChildAdded) {
+      if (QObject* child = static_cast<QChildEvent*>(event)->child(); child != nullptr && child->isWidgetType())
+        adopt(static_cast<QWidget*>(child));
+    } else if (event->type() == QEvent::ChildPolished) {
+      if (auto* w = qobject_cast<QWidget*>(static_cast<QChildEvent*>(event)->child())) watch(w);
+    }
+    return false;
+  }
+
+ private:
+  // A widget that joins the window, with whatever it already holds (a table
+  // cell made elsewhere and then placed).
+  void adopt(QWidget* w) {
+    w->installEventFilter(this);
+    if (w->testAttribute(Qt::WA_WState_Polished)) watch(w);
+    for (QWidget* d : w->findChildren<QWidget*>()) {
+      d->installEventFilter(this);
+      if (d->testAttribute(Qt::WA_WState_Polished)) watch(d);
+    }
+  }
+  void watch(QWidget* w) {
+    if (w->property(kWatched).toBool() || w->property(kNotAnEdit).toBool()) return;
+    w->setProperty(kWatched, true);
+    auto edited = [this] { edited_(); };
+    if (auto* combo = qobject_cast<QComboBox*>(w)) {
+      connect(combo, &QComboBox::activated, this, edited);
+    } else if (auto* button = qobject_cast<QAbstractButton*>(w)) {
+      // Push buttons act (save, detect, import); their effects are seen
+      // where they land.
+      if (button->isCheckable()) connect(button, &QAbstractButton::clicked, this, edited);
+    } else if (auto* line = qobject_cast<QLineEdit*>(w)) {
+      connect(line, &QLineEdit::textEdited, this, edited);
+    } else if (auto* slider = qobject_cast<QAbstractSlider*>(w); slider != nullptr && !qobject_cast<QScrollBar*>(w)) {
+      connect(slider, &QAbstractSlider::actionTriggered, this, edited);
+      connect(slider, &QAbstractSlider::sliderMoved, this, edited);
+    }
+  }
+
+  std::function<void()> edited_;
+};
 }  // namespace
 
 struct SettingsWindowBase::Row {
@@ -91,6 +152,10 @@ struct SettingsWindowBase::Row {
 SettingsWindowBase::SettingsWindowBase(const char* objectName, const QString& title, SettingsLifecycle lifecycle)
     : WindowBase(objectName, title), lifecycle_(std::move(lifecycle)) {
   if (lifecycle_.requiredOptionGroups.empty()) lifecycle_.requiredOptionGroups = lifecycle_.optionGroups;
+  // First, so that it sees every control the window makes.
+  new EditWatcher(this, [this] {
+    if (!closed_) edited_ = true;
+  });
   BtnSave = MakeButton(this, "BtnSave", Text("sSave"));
   BtnDiscard = MakeButton(this, "BtnDiscard", Text("sDiscard"));
   connect(BtnSave, &QPushButton::clicked, this, [this] { BtnSaveClick(); });
@@ -164,6 +229,9 @@ void SettingsWindowBase::bankRead(const BankReadResult& result) {
   if (whole && n && lifecycle_.readsPresetBank && result.dataBank == *n) {
     rawBankData.emplace(result.rawData.begin(), result.rawData.begin() + static_cast<std::ptrdiff_t>(size));
     ShowBankData();
+    // What showing filled in (defaults of an unconfigured bank) is part of
+    // what arrived.
+    acceptedBank_ = rawBankData;
     return;
   }
   // The HUI table's bank counts only once the preset's own bank is in, and
@@ -176,6 +244,7 @@ void SettingsWindowBase::bankRead(const BankReadResult& result) {
       rawBankDataHUICompleteBank = std::move(complete);
       rawBankDataHUI = std::move(slice);
       HuiBankAccepted();
+      acceptedHuiBank_ = rawBankDataHUI;
       return;
     }
   }
@@ -213,6 +282,15 @@ void SettingsWindowBase::BtnSaveClick() {
 }
 
 void SettingsWindowBase::BtnDiscardClick() { close(); }
+
+bool SettingsWindowBase::HasUnsavedEdit() const {
+  if (closed_ || !IsDiscardClose) return false;
+  return edited_ || rawBankData != acceptedBank_ || rawBankDataHUI != acceptedHuiBank_;
+}
+
+void SettingsWindowBase::NotAnEdit(QWidget* control) {
+  if (control != nullptr) control->setProperty(kNotAnEdit, true);
+}
 
 void SettingsWindowBase::WindowClosing() {
   if (closed_) return;
@@ -418,6 +496,7 @@ void SettingsWindowBase::showRow(const Row& row) {
 
 void SettingsWindowBase::rowEdited(const Row& row) {
   if (closed_) return;
+  edited_ = true;
   if (row.live.sub) {
     SendLiveGroup(*row.live.sub);
     return;
@@ -433,6 +512,7 @@ void SettingsWindowBase::writeRow(const Row& row) {
 
 void SettingsWindowBase::SendLiveGroup(std::uint8_t sub) {
   if (closed_) return;
+  edited_ = true;
   std::vector<const Row*> group;
   for (const Row& row : rows_)
     if (row.live.sub == sub) group.push_back(&row);

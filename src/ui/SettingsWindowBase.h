@@ -30,6 +30,10 @@
 // + and - buttons, option replies) the window codes itself, through the
 // hooks below.
 //
+// The window knows whether it holds an unsaved edit (HasUnsavedEdit): it
+// watches its own controls, including those it makes later, for the user's
+// changes, so a window needs no code of its own for it.
+//
 // The page owns the window and deletes it after its Closed signal; a window
 // never deletes itself. Closing stops the window's observers and timers, so
 // nothing reaches a closed window.
@@ -134,6 +138,16 @@ class SettingsWindowBase : public WindowBase {
 
   const SettingsLifecycle& lifecycle() const { return lifecycle_; }
 
+  // The user has changed something in the open window that Save would keep
+  // and any other close would throw away: a control of the window changed
+  // by the user (a pop-up chosen, a box ticked, a slider moved, a text
+  // typed), a row's live preview, or banks that differ from the ones
+  // accepted. False once Save has run and after the window has closed.
+  bool HasUnsavedEdit() const;
+  // Marks a text field (a search) whose typing changes nothing of the
+  // window's data.
+  static void NotAnEdit(QWidget* control);
+
   // The actions of the two buttons.
   void BtnSaveClick();
   void BtnDiscardClick();
@@ -223,6 +237,10 @@ class SettingsWindowBase : public WindowBase {
   // More controls for EnableControls.
   void Switches(std::initializer_list<QWidget*> controls);
 
+  // An edit the window makes in its own code, which no control of the
+  // window and no bank copy shows.
+  void MarkEdited() { edited_ = true; }
+
   // ----- saving -----
   // Writes rawBankData to the current preset's bank and, when loaded, the
   // HUI bank with rawBankDataHUI spliced in at the preset's offset.
@@ -251,6 +269,10 @@ class SettingsWindowBase : public WindowBase {
   std::vector<std::shared_ptr<platform::Timer>> timers_;
   bool begun_ = false;
   bool closed_ = false;
+  // HasUnsavedEdit: a user edit seen, and the banks as accepted.
+  bool edited_ = false;
+  std::optional<std::vector<std::uint8_t>> acceptedBank_;
+  std::optional<std::vector<std::uint8_t>> acceptedHuiBank_;
 };
 
 }  // namespace trimvane

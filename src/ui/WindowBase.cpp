@@ -14,6 +14,7 @@
 #include <cmath>
 
 #include "ui/InfoButton.h"
+#include "ui/WheelGuard.h"
 
 namespace trimvane {
 
@@ -163,6 +164,7 @@ void ShowWindowCentredOnMain(QWidget* window) {
 WindowBase::WindowBase(const char* objectName, const QString& title) : QWidget(nullptr, Qt::Window) {
   setObjectName(QString::fromUtf8(objectName));
   setWindowTitle(title);
+  InstallWheelGuard();
   // Esc and Ctrl+W close the window the way its title-bar button does.
   for (const QKeySequence& keys : {QKeySequence(Qt::Key_Escape), QKeySequence(Qt::CTRL | Qt::Key_W)}) {
     auto* shortcut = new QShortcut(keys, this);
@@ -188,6 +190,7 @@ void WindowBase::closeEvent(QCloseEvent* event) {
 
 PageBase::PageBase(const char* objectName, QWidget* parent) : QWidget(parent) {
   setObjectName(QString::fromUtf8(objectName));
+  InstallWheelGuard();
 }
 
 }  // namespace trimvane

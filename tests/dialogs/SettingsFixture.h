@@ -100,6 +100,13 @@ class SettingsFixture : public PageFixture {
     b->click();
   }
 
+  // The main window becomes the active one, as a click on it makes it.
+  void clickMainWindow() {
+    QEvent activate(QEvent::WindowActivate);
+    QApplication::sendEvent(mainWindow(), &activate);
+    settle();
+  }
+
   // Saves a picture of the window for review.
   void screenshot(const char* name) {
 #ifdef TRIMVANE_SCREENSHOT_DIR

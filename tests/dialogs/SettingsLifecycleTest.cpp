@@ -422,6 +422,40 @@ TEST_P(SettingsLifecycleTest, EveryOtherCloseSendsTheDiscardCommandOnce) {
   controller().setAnswering(sim::SimController::Answer::OptionRead, true);
 }
 
+// The main window becoming active (a click on it) closes the window as any
+// other close does while nothing was edited; an unsaved edit keeps the
+// window open, in front, and nothing reaches the controller.
+TEST_P(SettingsLifecycleTest, AClickOnTheMainWindowClosesTheWindowOnlyWithoutAnUnsavedEdit) {
+  const WindowCase& c = GetParam();
+  auto* w = openCase();
+  ASSERT_NE(w, nullptr);
+  settle(3.0);
+  // Showing the data (and what a window previews on its own while loading)
+  // is no edit.
+  EXPECT_FALSE(w->HasUnsavedEdit());
+  ctl().clearReceived();
+  clickMainWindow();
+  EXPECT_EQ(page()->currentDialog, nullptr);
+  EXPECT_EQ(commandsTo(ctl()), c.discard);
+
+  w = openCase();
+  ASSERT_NE(w, nullptr);
+  settle(3.0);
+  c.edit(*w);
+  settle();
+  EXPECT_TRUE(w->HasUnsavedEdit());
+  ctl().clearReceived();
+  clickMainWindow();
+  clickMainWindow();
+  EXPECT_EQ(page()->currentDialog.get(), w);
+  EXPECT_TRUE(w->isVisible());
+  EXPECT_EQ(commandsTo(ctl()), std::vector<Frame>{});
+  // The edit is still the user's to save or discard.
+  page()->CloseDialog();
+  settle();
+  EXPECT_EQ(commandsTo(ctl()), c.discard);
+}
+
 INSTANTIATE_TEST_SUITE_P(Windows, SettingsLifecycleTest, ::testing::ValuesIn(windowCases()),
                          [](const auto& info) {
                            // A window both models open runs once for each.

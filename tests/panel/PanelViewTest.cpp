@@ -214,9 +214,11 @@ TEST_F(PanelViewTest, BeforeTheFirstPaintAClickUsesScale1AndNoOffset) {
 TEST_F(PanelViewTest, AFaderDragWritesTheActiveUnitAndTheControllerReceivesThePitchBend) {
   Shared::CurrentDevice = kelm;
   auto& unit = *kelm->Extensions[0];
-  unit.SetFaderPosition(2, 1000);  // as the controller reported it
+  // As the controller reported it: the unit holds it and the cap shows it.
+  unit.SetFaderPosition(2, 1000);
+  KelmPanel::SetFaderPosition(2, 1000);  // cap at 249.0
   auto v = view<KelmView>(574, 633);  // scale 0.5
-  const QPointF start = widgetPoint(*v, {250, 340});
+  const QPointF start = widgetPoint(*v, {250, 270});
   // 12 points up (the drag begins there), then back to 10 points up.
   drag(*v, {start, start + QPointF(0, -12), start + QPointF(0, -10)});
   EXPECT_EQ(unit.FaderNPosition(3), 1284);
@@ -230,7 +232,7 @@ TEST_F(PanelViewTest, AFaderDragWritesTheActiveUnitAndTheControllerReceivesThePi
   kelmCtl.clearReceived();
   unit.SetFaderPosition(2, 1000);
   auto big = view<KelmView>(1148, 633);
-  const QPointF s2 = widgetPoint(*big, {250, 340});
+  const QPointF s2 = widgetPoint(*big, {250, 270});
   drag(*big, {s2, s2 + QPointF(0, 100)});
   EXPECT_EQ(unit.FaderNPosition(3), 0);
   EXPECT_EQ(bends(kelmCtl), std::vector<Frame>{bend(0, 3, 0)});
@@ -240,7 +242,7 @@ TEST_F(PanelViewTest, AFaderDraggedToTheTopSendsTheHighestPitchBend) {
   Shared::CurrentDevice = vorn;
   auto& unit = *vorn->Extensions[0];
   auto v = view<VornView>(801, 651);
-  // Fader 8 at x 610.45, cap at 198.9; from raw 0 up by 400 design units.
+  // Fader 8 at x 610.45, cap drawn at 198.9; up by 400 design units.
   const QPointF s = widgetPoint(*v, {620, 220});
   drag(*v, {s, s + QPointF(0, -400)});
   EXPECT_EQ(unit.FaderNPosition(8), 4096);
@@ -255,9 +257,10 @@ TEST_F(PanelViewTest, ADragMovesTheFaderOfTheActiveUnitOnItsCable) {
   // Fader 7 at x 550.12: the first in the list.
   const QPointF s = widgetPoint(*v, {560, 330});
   drag(*v, {s, s + QPointF(0, -10)});
-  EXPECT_EQ(kelm->Extensions[3]->FaderNPosition(7), 142);
+  // From the cap drawn at mid-travel, 10 units up.
+  EXPECT_EQ(kelm->Extensions[3]->FaderNPosition(7), 2190);
   EXPECT_EQ(kelm->Extensions[0]->FaderNPosition(7), 0);
-  EXPECT_EQ(bends(kelmCtl), std::vector<Frame>{bend(3, 7, 142)});
+  EXPECT_EQ(bends(kelmCtl), std::vector<Frame>{bend(3, 7, 2190)});
 }
 
 TEST_F(PanelViewTest, ADragKeepsItsFaderWhateverThePointerCrosses) {
@@ -266,7 +269,7 @@ TEST_F(PanelViewTest, ADragKeepsItsFaderWhateverThePointerCrosses) {
   // Begins on fader 1, wanders sideways over fader 2 and out of the picture.
   const QPointF s = widgetPoint(*v, {90, 330});
   drag(*v, {s, widgetPoint(*v, {170, 340}), widgetPoint(*v, {1000, 350})});
-  EXPECT_EQ(kelm->Extensions[0]->FaderNPosition(1), 284);  // 20 units up
+  EXPECT_EQ(kelm->Extensions[0]->FaderNPosition(1), 2332);  // 20 units up from mid-travel
   EXPECT_EQ(kelm->Extensions[0]->FaderNPosition(2), 0);
   for (const Frame& f : bends(kelmCtl)) EXPECT_EQ(f[2], 0xE0);
 
@@ -350,14 +353,14 @@ TEST_F(PanelViewTest, AViewWithoutAUsableScaleIgnoresClicksAndDrags) {
   paint(*v);
   const QPointF s = widgetPoint(*v, {90, 330});
   v->Pan(PanelView::PanPhase::Began, s, s + QPointF(0, -10));
-  EXPECT_EQ(kelm->Extensions[0]->FaderNPosition(1), 142);
+  EXPECT_EQ(kelm->Extensions[0]->FaderNPosition(1), 2190);
   v->resize(0, 0);
   paint(*v);
   v->Pan(PanelView::PanPhase::Changed, s, s + QPointF(0, -30));
   v->Pan(PanelView::PanPhase::Changed, s, s);
   v->Pan(PanelView::PanPhase::Ended, s, s + QPointF(0, 40));
-  EXPECT_EQ(kelm->Extensions[0]->FaderNPosition(1), 142);
-  EXPECT_EQ(bends(kelmCtl), std::vector<Frame>{bend(0, 1, 142)});
+  EXPECT_EQ(kelm->Extensions[0]->FaderNPosition(1), 2190);
+  EXPECT_EQ(bends(kelmCtl), std::vector<Frame>{bend(0, 1, 2190)});
 }
 
 TEST_F(PanelViewTest, WithoutACurrentDeviceADragDoesNothing) {
