@@ -4,8 +4,9 @@
 //   0  the second model's preset file; a file it accepts is built again, and
 //      that text reads back to the same bank and name and builds to itself
 //   1  the first model's preset file, the same with its HUI table
-//   2  the preset-name codec: 60 slot bytes decoded, the name stored again
-//      decodes the same; and the bytes as UTF-8 text stored when they fit
+//   2  the preset-name codec: 60 slot bytes decoded, a name that fits stored
+//      again decodes the same; and the bytes as UTF-8 text, stored exactly
+//      when they fit, decode to themselves
 //   3  the firmware reader's plaintext stage: the decrypted bytes turned into
 //      text and read as either model's file
 //   4  the settings reader, then its number and byte-list readings
@@ -76,7 +77,9 @@ void presetName(std::string_view bytes) {
   encoded.fill(0xFF);
   for (std::size_t i = 0; i < encoded.size() && i < bytes.size(); ++i) encoded[i] = static_cast<std::uint8_t>(bytes[i]);
   slot.setEncodedName(encoded);
-  if (const auto name = slot.Name()) {
+  // A slot may hold U+0000 before its end, which no stored name holds; the
+  // names a slot holds as they are stored decode to themselves.
+  if (const auto name = slot.Name(); name && PresetElement::NameFits(*name)) {
     PresetElement copy;
     if (!copy.SetName(*name)) fail("a decoded name cannot be stored again");
     if (copy.Name() != name) fail("a decoded name stored again decodes otherwise");
