@@ -255,7 +255,7 @@ TEST(PresetFileTest, WhatIsNotARegularReadableFileIsRefused) {
 // file written beside it on the way does not need room for the name twice.
 TEST(PresetFileTest, EveryNameTheFolderTakesIsExportedByBothModels) {
   TempDir dir;
-  for (std::size_t length : {1u, 120u, 244u, 245u, 250u, 255u}) {
+  for (std::size_t length : {7u, 120u, 244u, 245u, 250u, 255u}) {
     SCOPED_TRACE(length);
     const std::string name = std::string(length - 6, 'p') + ".zPres";
     const fs::path file = dir.path() / name;
