@@ -16,6 +16,7 @@
 #include "platform/qt/QtMainLoop.h"
 #include "platform/qt/QtTextBoundaries.h"
 #include "platform/qt/QtWorkspace.h"
+#include "ui/DesktopActions.h"
 #include "ui/DialogService.h"
 #include "ui/Shared.h"
 #include "ui/Texts.h"
@@ -31,11 +32,10 @@ std::unique_ptr<WinHelp> g_helpWindow;
 MainWindowControllerr::MainWindowControllerr() {
   setWindowTitle(QString::fromUtf8(Title));
   setObjectName(QStringLiteral("MainWindow"));
-  resize(900, 620);
-  // Small enough for any screen, large enough for every page to show its
-  // texts whole.
-  setMinimumSize(520, 420);
   setCentralWidget(new ViewControllerDeviceSelection(this));
+  // No minimum of its own: each page's minimum keeps its controls whole and
+  // apart, and a smaller one set here would override it.
+  resize(BoundedToScreen(this, QSize(900, 620)));
 }
 
 void MainWindowControllerr::closeEvent(QCloseEvent* event) {
@@ -108,7 +108,7 @@ void AppDelegate::MenuItemAboutClick() {
 }
 
 void AppDelegate::MenuItemZelvaroWebClick() {
-  platform::workspace().openUrl(platform::settings().text("web/HomePage"));
+  OpenWebPage(mainWindowController_.get(), platform::settings().text("web/HomePage"));
 }
 
 void AppDelegate::MenuItemNewClicked() {
@@ -174,7 +174,7 @@ void OpenManuals(QWidget* over) {
   const auto folder = platform::resourceDir() / "Manuals";
   std::error_code ec;
   if (std::filesystem::is_directory(folder, ec)) {
-    platform::workspace().openFolder(folder);
+    OpenFolder(over, folder);
     return;
   }
   AlertSpec alert;

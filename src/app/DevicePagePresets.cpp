@@ -14,11 +14,10 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
-#include <iostream>
 
 #include "app/DevicePages.h"
 #include "link/PresetElement.h"
-#include "ui/DialogService.h"
+#include "ui/PresetFileDialogs.h"
 #include "ui/Texts.h"
 #include "vocabulary/PresetFile.h"
 #include "vocabulary/PresetImport.h"
@@ -165,33 +164,6 @@ bool hasPreset(const platform::UserInfo& info) {
   return preset != nullptr && *preset != nullptr;
 }
 
-// The file filters of the preset file dialogs.
-QStringList presetFileFilters() {
-  return {QStringLiteral("Trimvane preset (*.") + QString::fromLatin1(PresetFile::FileType.data(),
-                                                                     static_cast<qsizetype>(PresetFile::FileType.size())) +
-              QStringLiteral(")"),
-          QStringLiteral("All files (*)")};
-}
-
-QString presetFileSuffix() {
-  return QString::fromLatin1(PresetFile::FileType.data(), static_cast<qsizetype>(PresetFile::FileType.size()));
-}
-
-void logDetail(const std::string& detail) {
-  if (!detail.empty()) std::cerr << "trimvane: " << detail << '\n';
-}
-
-// The alert of a failed import or export; the details go to standard error.
-void showPresetFileError(QWidget* over, const std::string& alertTextKey, const std::string& detail) {
-  logDetail(detail);
-  AlertSpec alert;
-  alert.style = AlertSpec::Style::Warning;
-  alert.message = Text(PresetFile::ErrorTitleKey);
-  alert.informative = Text(alertTextKey.c_str());
-  alert.buttons = {QStringLiteral("OK")};
-  dialogs().ShowAlert(over, alert);
-}
-
 // The file name an export proposes: the preset's name without what no file
 // name may hold (a folder separator, NUL, control characters), "Preset" when
 // nothing is left, and the preset file's suffix.
@@ -204,7 +176,8 @@ QString SafePresetFileName(const std::string& presetName) {
   name = name.trimmed();
   // "." and ".." name folders, not files.
   if (name.isEmpty() || name == QStringLiteral(".") || name == QStringLiteral("..")) name = QStringLiteral("Preset");
-  return name + QStringLiteral(".") + presetFileSuffix();
+  return name + QStringLiteral(".") +
+         QString::fromLatin1(PresetFile::FileType.data(), static_cast<qsizetype>(PresetFile::FileType.size()));
 }
 
 }  // namespace
@@ -309,20 +282,17 @@ void ViewControllerVorn::BtnHamburgerClick() { MenuHamburger->popup(QCursor::pos
 void ViewControllerVorn::BtnHamburgerMenuImportClick() {
   if (!importExportPresetHandler)
     importExportPresetHandler = std::make_unique<BrixImportExportPresetHandler>(*CurrentDevice);
-  FileDialogOptions options;
-  options.title = Text(PresetFile::SelectFileKey);
-  options.nameFilters = presetFileFilters();
   QPointer<ViewControllerVorn> self(this);
-  dialogs().ChooseFileToOpen(window(), options, [self](std::optional<std::filesystem::path> path) {
+  ChoosePresetFileToOpen(window(), [self](std::optional<std::filesystem::path> path) {
     if (!self || !path) return;
     // Nothing reaches the controller from a file that fails its checks.
     const PresetFile::ParseResult parsed = PresetFile::Parse(*path);
     if (!parsed) {
-      showPresetFileError(self->window(), parsed.AlertTextKey, parsed.Detail);
+      ShowPresetFileError(self->window(), parsed.AlertTextKey, parsed.Detail);
       return;
     }
     const PresetTransferResult result = self->importExportPresetHandler->ImportPreset(*parsed.preset);
-    if (!result) showPresetFileError(self->window(), result.AlertTextKey, result.Detail);
+    if (!result) ShowPresetFileError(self->window(), result.AlertTextKey, result.Detail);
   });
 }
 
@@ -333,21 +303,17 @@ void ViewControllerVorn::BtnHamburgerMenuExportClick() {
   const PresetTransferResult started = importExportPresetHandler->ExportPreset([self](const PresetExportData& data) {
     if (!self) return;
     if (!data.ok) {
-      showPresetFileError(self->window(), data.AlertTextKey, data.Detail);
+      ShowPresetFileError(self->window(), data.AlertTextKey, data.Detail);
       return;
     }
-    FileDialogOptions options;
-    options.title = Text("tOptionsPdDlgExport");
-    options.nameFilters = presetFileFilters();
-    options.defaultSuffix = presetFileSuffix();
-    options.suggestedName = SafePresetFileName(data.name);
-    dialogs().ChooseFileToSave(self->window(), options, [self, data](std::optional<std::filesystem::path> path) {
-      if (!self || !path) return;
-      const PresetFile::WriteResult written = PresetFile::Export(*path, data.bank, data.name);
-      if (!written) showPresetFileError(self->window(), written.AlertTextKey, written.Detail);
-    });
+    ChoosePresetFileToSave(self->window(), SafePresetFileName(data.name),
+                           [self, data](std::optional<std::filesystem::path> path) {
+                             if (!self || !path) return;
+                             const PresetFile::WriteResult written = PresetFile::Export(*path, data.bank, data.name);
+                             if (!written) ShowPresetFileError(self->window(), written.AlertTextKey, written.Detail);
+                           });
   });
-  if (!started) showPresetFileError(window(), started.AlertTextKey, started.Detail);
+  if (!started) ShowPresetFileError(window(), started.AlertTextKey, started.Detail);
 }
 
 }  // namespace trimvane

@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QDateTime>
 #include <QEvent>
+#include <QFrame>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QMenu>
@@ -24,6 +25,7 @@
 #include "platform/qt/QtObserver.h"
 #include "ui/DialogService.h"
 #include "ui/InfoButton.h"
+#include "ui/PresetFileDialogs.h"
 #include "ui/Shared.h"
 #include "ui/Texts.h"
 #include "vocabulary/PresetImport.h"
@@ -86,12 +88,12 @@ DevicePageBase::~DevicePageBase() {
 }
 
 void DevicePageBase::buildLayout() {
-  setMinimumSize(1000, 600);
+  // No fixed minimum: the layout's own keeps every control whole and apart.
   auto* root = new QVBoxLayout(this);
   root->setContentsMargins(10, 8, 10, 8);
   root->setSpacing(6);
 
-  // One bar: preset selection, test mode, the feature buttons.
+  // One bar: preset selection and test mode.
   auto* bar = new QHBoxLayout();
   bar->setSpacing(6);
   root->addLayout(bar);
@@ -117,23 +119,18 @@ void DevicePageBase::buildLayout() {
   HelpBtnTestMode->setObjectName("HelpBtnTestMode");
   bar->addWidget(HelpBtnTestMode);
   bar->addStretch(1);
-  BtnJog = featureButton(this, "BtnJog");
-  BtnEncoderLeds = featureButton(this, "BtnEncoderLeds");
-  BtnCodes = featureButton(this, "BtnCodes");
-  BtnPedals = featureButton(this, "BtnPedals");
-  BtnEQ = featureButton(this, "BtnEQ");
-  BtnMisc = featureButton(this, "BtnMisc");
-  BtnOptions = featureButton(this, "BtnOptions");
-  BtnMore = featureButton(this, "BtnMore");
-  for (auto* b : {BtnJog, BtnEncoderLeds, BtnCodes, BtnPedals, BtnEQ, BtnMisc, BtnOptions, BtnMore}) bar->addWidget(b);
 
-  // The panel picture takes the rest and grows with the window; the back
-  // overlay lies over it while test mode is off.
+  // The panel picture takes the rest and grows with the window; the feature
+  // buttons stand in a column beside it, so that the page fits narrow
+  // screens. The back overlay lies over the picture while test mode is off.
+  auto* middle = new QHBoxLayout();
+  middle->setSpacing(10);
+  root->addLayout(middle, 1);
   auto* panelBox = new QWidget(this);
   panelBox->setObjectName("PanelBox");
   auto* panelLayout = new QVBoxLayout(panelBox);
   panelLayout->setContentsMargins(0, 0, 0, 0);
-  root->addWidget(panelBox, 1);
+  middle->addWidget(panelBox, 1);
   // The model's view; made here so both pages lay it out alike.
   if (std::dynamic_pointer_cast<Vorn>(CurrentDevice))
     Panel = new VornView(panelBox);
@@ -141,6 +138,9 @@ void DevicePageBase::buildLayout() {
     Panel = new KelmView(panelBox);
   Panel->setObjectName("Panel");
   Panel->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+  // Half the picture's own size at least: its keys stay large enough to
+  // click and its texts to read.
+  Panel->setMinimumSize(Panel->sizeHint() / 2);
   panelLayout->addWidget(Panel);
   BtnBackOverlay = new QPushButton(Panel);
   BtnBackOverlay->setFlat(true);
@@ -149,12 +149,38 @@ void DevicePageBase::buildLayout() {
   BtnBackOverlay->setCursor(Qt::ArrowCursor);
   Panel->installEventFilter(this);
 
+  auto* column = new QVBoxLayout();
+  column->setSpacing(6);
+  middle->addLayout(column);
+  BtnJog = featureButton(this, "BtnJog");
+  BtnEncoderLeds = featureButton(this, "BtnEncoderLeds");
+  BtnCodes = featureButton(this, "BtnCodes");
+  BtnPedals = featureButton(this, "BtnPedals");
+  BtnEQ = featureButton(this, "BtnEQ");
+  BtnMisc = featureButton(this, "BtnMisc");
+  BtnOptions = featureButton(this, "BtnOptions");
+  BtnMore = featureButton(this, "BtnMore");
+  for (auto* b : {BtnJog, BtnEncoderLeds, BtnCodes, BtnPedals, BtnEQ, BtnMisc, BtnOptions, BtnMore}) column->addWidget(b);
+  column->addStretch(1);
+
+  // The unit selector's lamps are made for a dark ground: it stands on a
+  // dark plate like the panel's, with a line saying how to choose a unit.
   auto* bottom = new QHBoxLayout();
+  bottom->setSpacing(10);
   root->addLayout(bottom);
-  ViewExtensionsDisp = new ViewExtensionsDraw(this);
+  auto* unitsPlate = new QFrame(this);
+  unitsPlate->setObjectName("UnitsPlate");
+  unitsPlate->setAttribute(Qt::WA_StyledBackground, true);
+  unitsPlate->setStyleSheet(QStringLiteral("#UnitsPlate { background: rgb(17, 17, 17); border-radius: 6px; }"));
+  auto* plateLayout = new QHBoxLayout(unitsPlate);
+  plateLayout->setContentsMargins(6, 4, 6, 4);
+  ViewExtensionsDisp = new ViewExtensionsDraw(unitsPlate);
   ViewExtensionsDisp->setObjectName("ViewExtensionsDisp");
   ViewExtensionsDisp->setFixedSize(ViewExtensionsDisp->sizeHint());
-  bottom->addWidget(ViewExtensionsDisp);
+  plateLayout->addWidget(ViewExtensionsDisp);
+  bottom->addWidget(unitsPlate);
+  LblUnitsHint = MakeLabel(this, "LblUnitsHint");
+  bottom->addWidget(LblUnitsHint);
   bottom->addStretch(1);
 
   // The More panel floats under its button.
@@ -220,9 +246,12 @@ void DevicePageBase::layOverlays() {
   for (QWidget* child : ViewWinUpdate->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
     child->setGeometry(ViewWinUpdate->rect());
   if (BtnBackOverlay != nullptr && Panel != nullptr) BtnBackOverlay->setGeometry(Panel->rect());
+  // The More panel opens beside its button, over the edge of the picture,
+  // and moves up as far as it must to stay inside the page.
   ViewMenuMore->adjustSize();
-  const QPoint under = BtnMore->mapTo(this, QPoint(BtnMore->width(), BtnMore->height() + 2));
-  ViewMenuMore->move(std::max(0, under.x() - ViewMenuMore->width()), under.y());
+  const QPoint button = BtnMore->mapTo(this, QPoint(0, 0));
+  const int top = std::min(button.y(), height() - ViewMenuMore->height());
+  ViewMenuMore->move(std::max(0, button.x() - 4 - ViewMenuMore->width()), std::max(0, top));
   ViewMenuMore->raise();
   // Stacking: firmware page over the page, the connection overlay over all.
   OverlayUpdate->raise();
@@ -259,6 +288,7 @@ void DevicePageBase::viewDidLoad() {
   HelpBtnTestMode->setContent(Text("hTestMode"));
   LblMakeSureConnected->setText(Text("tMainPageMakeSureConnection"));
   LblDeviceNotFound->setText(Text("tMainPageNoDeviceFound"));
+  LblUnitsHint->setText(Text("tUnitsDoubleClick"));
   LoadModelTexts();
   for (const auto& o : Openers())
     if (auto* b = findChild<QPushButton*>(o.Button)) b->setToolTip(Text(o.ToolTip));
@@ -458,8 +488,9 @@ void ViewControllerVorn::LoadModelTexts() {
   TxBActiveLayer->setText(Text("tActiveLayer2"));
   TxBActiveLayer->hide();
   EnableButtons(false);
-  BtnHamburgerMenuImport->setText(Text("tOptionsPdDlgImport") + QStringLiteral(" (Trimvane Preset)"));
-  BtnHamburgerMenuExport->setText(Text("tOptionsPdDlgExport") + QStringLiteral(" (Trimvane Preset)"));
+  const QString kind = QStringLiteral(" (") + PresetFileKind() + QStringLiteral(")");
+  BtnHamburgerMenuImport->setText(Text("tOptionsPdDlgImport") + kind);
+  BtnHamburgerMenuExport->setText(Text("tOptionsPdDlgExport") + kind);
 }
 
 void ViewControllerVorn::RegisterModelObservers() {

@@ -100,6 +100,7 @@ class DevicePageBase : public PageBase {
   QWidget* OverlayCon = nullptr;
   QLabel* LblDeviceNotFound = nullptr;
   QLabel* LblMakeSureConnected = nullptr;
+  QLabel* LblUnitsHint = nullptr;  // how to choose a unit in the selector
   QProgressBar* PrBRingDisconnected = nullptr;
   QWidget* OverlayUpdate = nullptr;
   QWidget* ViewWinUpdate = nullptr;

@@ -11,8 +11,8 @@
 #include "app/WinHelp.h"
 #include "link/EventKeys.h"
 #include "platform/Settings.h"
-#include "platform/Workspace.h"
 #include "platform/qt/QtObserver.h"
+#include "ui/DesktopActions.h"
 #include "ui/Shared.h"
 #include "ui/Texts.h"
 
@@ -44,6 +44,9 @@ ViewControllerDeviceSelection::ViewControllerDeviceSelection(QWidget* parent)
   devVorn = Shared::DeviceVorn.get();
   devKelm = Shared::DeviceKelm.get();
 
+  // Small enough for any screen, large enough for the no-controller hint
+  // to show whole: its wrapping text takes no part in the window's minimum.
+  setMinimumSize(520, 400);
   auto* layout = new QVBoxLayout(this);
   LblSelectDevice = MakeLabel(this, "LblSelectDevice");
   QFont big = LblSelectDevice->font();
@@ -89,7 +92,7 @@ ViewControllerDeviceSelection::ViewControllerDeviceSelection(QWidget* parent)
   layout->addWidget(StackViewNoDevFound);
 
   auto* buttons = new QHBoxLayout();
-  BtnZelvaroWeb = MakeButton(this, "BtnZelvaroWeb", QStringLiteral("zelvaro"));
+  BtnZelvaroWeb = MakeButton(this, "BtnZelvaroWeb", Text("sZelvaroWeb"));
   BtnHelp = MakeButton(this, "BtnHelp");
   connect(BtnZelvaroWeb, &QPushButton::clicked, this, [this] { BtnZelvaroWebClick(); });
   connect(BtnHelp, &QPushButton::clicked, this, [this] { BtnHelpClick(); });
@@ -180,7 +183,7 @@ void ViewControllerDeviceSelection::BtnHelpClick() {
 }
 
 void ViewControllerDeviceSelection::BtnZelvaroWebClick() {
-  platform::workspace().openUrl(platform::settings().text("web/HomePage"));
+  OpenWebPage(this, platform::settings().text("web/HomePage"));
 }
 
 void ViewControllerDeviceSelection::ChooseRow(int row) {
@@ -208,8 +211,12 @@ void ViewControllerDeviceSelection::OpenDevicePage(Brix& other, Brix& chosen, co
   if (auto* window = qobject_cast<QMainWindow*>(this->window()); window != nullptr && window->centralWidget() == this) {
     window->takeCentralWidget();
     window->setCentralWidget(page);
-    // The device page needs more room than the selection page.
-    window->resize(window->size().expandedTo(page->sizeHint()));
+    // The device page needs more room than the selection page, but no more
+    // than the screen has.
+    QSize wanted = page->sizeHint();
+    if (const QWidget* menu = window->menuWidget()) wanted.rheight() += menu->sizeHint().height();
+    window->resize(BoundedToScreen(window, window->size().expandedTo(wanted)));
+    MoveOntoScreen(window);
     deleteLater();  // this page may be inside one of its own signals
   } else {
     page->setParent(nullptr);

@@ -5,7 +5,7 @@
 
 #include "app/AppDelegate.h"
 #include "platform/Settings.h"
-#include "platform/Workspace.h"
+#include "ui/DesktopActions.h"
 #include "ui/Shared.h"
 #include "ui/Texts.h"
 
@@ -40,7 +40,7 @@ WinHelp::WinHelp() : WindowBase("WinHelp", Text("sHelp")) {
   BtnContactUs = MakeButton(this, "BtnContactUs", Text("sHelpDlgContactUs"));
   LblFeedbackTitle = heading(this, "LblFeedbackTitle", "sHelpDlgFeedbackBugs");
   LblFeedback = paragraph(this, "LblFeedback", "sHelpDlgFeedbackBugsText");
-  BtnZelvaroWeb = MakeButton(this, "BtnZelvaroWeb", QStringLiteral("zelvaro"));
+  BtnZelvaroWeb = MakeButton(this, "BtnZelvaroWeb", Text("sZelvaroWeb"));
   for (QWidget* w : std::initializer_list<QWidget*>{LblTitle, LblHelpYoursTitle, LblHelpYours, BtnManual,
                                                     LblContactUsTitle, LblContactUs, BtnContactUs, LblFeedbackTitle,
                                                     LblFeedback, BtnZelvaroWeb})
@@ -53,9 +53,9 @@ WinHelp::WinHelp() : WindowBase("WinHelp", Text("sHelp")) {
 
 void WinHelp::BtnManualClick() { OpenManuals(this); }
 
-void WinHelp::BtnContactUsClick() { platform::workspace().openUrl(platform::settings().text("web/ContactPage")); }
+void WinHelp::BtnContactUsClick() { OpenWebPage(this, platform::settings().text("web/ContactPage")); }
 
-void WinHelp::BtnZelvaroWebClick() { platform::workspace().openUrl(platform::settings().text("web/HomePage")); }
+void WinHelp::BtnZelvaroWebClick() { OpenWebPage(this, platform::settings().text("web/HomePage")); }
 
 WinConnectionHelp::WinConnectionHelp() : WindowBase("WinConnectionHelp", Text("sConnectionHelp")) {
   auto* layout = new QVBoxLayout(this);

@@ -16,7 +16,7 @@
 #include "app/UpdateCheck.h"
 #include "platform/Settings.h"
 #include "platform/Utf8.h"
-#include "platform/Workspace.h"
+#include "ui/DesktopActions.h"
 #include "ui/Texts.h"
 
 namespace trimvane {
@@ -136,8 +136,7 @@ void WinUpdateSoftware::BtnTryAgainClick() { StartCheck(); }
 
 void WinUpdateSoftware::BtnUpdateClick() {
   if (!isSafeUpdateLink(updateLink, options_.linkHost)) return;
-  if (!platform::workspace().openUrl(updateLink))
-    std::fprintf(stderr, "trimvane: could not open %s in the web browser\n", updateLink.c_str());
+  OpenWebPage(this, updateLink);
 }
 
 void WinUpdateSoftware::Request() {

@@ -36,6 +36,7 @@ WinColors::WinColors() : SettingsWindowBase("WinColors", Text("vColors"), colors
   LblMode = MakeLabel(this, "LblMode", Text("vMode"));
   LblSpeed = MakeLabel(this, "LblSpeed", Text("tOptionsDlgSpeed"));
   LblFixedColor = MakeLabel(this, "LblFixedColor", Text("vFixedColor"));
+  LblMidiControlled = MakeLabel(this, "LblMidiControlled", Text("vColorsDlgDAWColours"));
   RadioModeOff = MakeRadio(this, "RadioModeOff", Text("vOff"));
   RadioModeFixedColor = MakeRadio(this, "RadioModeFixedColor", Text("vMidiControlled"));
   RadioModeRainbow = MakeRadio(this, "RadioModeRainbow", Text("vRainbow"));
@@ -45,6 +46,7 @@ WinColors::WinColors() : SettingsWindowBase("WinColors", Text("vColors"), colors
   SldRainbowSpeed->setMinimumWidth(180);
   ChkMidiControlled = new QCheckBox(Text("vMidiControlled"), this);
   ChkMidiControlled->setObjectName(QStringLiteral("ChkMidiControlled"));
+  LblMidiControlled->setBuddy(ChkMidiControlled);
   BtnHelpMidiControlled = new InfoButton(this);
   BtnHelpMidiControlled->setObjectName(QStringLiteral("BtnHelpMidiControlled"));
   BtnHelpMidiControlled->setContent(Text("tColorsDlgHelpMidiControlled"));
@@ -85,7 +87,8 @@ WinColors::WinColors() : SettingsWindowBase("WinColors", Text("vColors"), colors
   midi->addWidget(ChkMidiControlled);
   midi->addWidget(BtnHelpMidiControlled);
   midi->addStretch(1);
-  grid->addLayout(midi, 3, 0, 1, 2);
+  grid->addWidget(LblMidiControlled, 3, 0);
+  grid->addLayout(midi, 3, 1);
   grid->setColumnStretch(1, 1);
   layout->addLayout(grid);
   layout->addSpacing(8);

@@ -53,6 +53,8 @@ class WinColors final : public SettingsWindowBase {
   QLabel* LblMode = nullptr;
   QLabel* LblSpeed = nullptr;
   QLabel* LblFixedColor = nullptr;
+  // Names the check box's row, apart from the mode radio of the same text.
+  QLabel* LblMidiControlled = nullptr;
 
   // The last colour taken from the well; none until the user picks one, so
   // that the first pick always counts.

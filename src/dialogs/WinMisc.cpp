@@ -5,13 +5,11 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
-#include <cstdio>
-
 #include "link/Brix.h"
 #include "link/EventKeys.h"
 #include "link/PresetElement.h"
 #include "platform/NotificationCenter.h"
-#include "ui/DialogService.h"
+#include "ui/PresetFileDialogs.h"
 #include "ui/InfoButton.h"
 #include "ui/Texts.h"
 #include "vocabulary/KelmPresetFile.h"
@@ -42,6 +40,8 @@ WinMiscBase::WinMiscBase(const char* objectName, SettingsLifecycle lifecycle)
 
   TxBName = new QLineEdit(this);
   TxBName->setObjectName(QStringLiteral("TxBName"));
+  LblName = MakeLabel(this, "LblName", Text("tOptionsPdDlgPresetName"));
+  LblName->setBuddy(TxBName);
   LblErrorName = MakeLabel(this, "LblErrorName", Text("tOptionsPdDlgOnlyUseThese"));
   LblErrorName->setWordWrap(true);
   LblErrorName->setStyleSheet(QStringLiteral("color: #c0392b;"));
@@ -51,6 +51,7 @@ WinMiscBase::WinMiscBase(const char* objectName, SettingsLifecycle lifecycle)
   TxBMaxFaderPos->setObjectName(QStringLiteral("TxBMaxFaderPos"));
   TxBMaxFaderPos->setReadOnly(true);
   TxBMaxFaderPos->setFocusPolicy(Qt::NoFocus);
+  TxBMaxFaderPosDescription = MakeLabel(this, "TxBMaxFaderPosDescription", Text("tOptionsPdDlgFaderMaxPos"));
   BtnMaxFaderMinus = MakeButton(this, "BtnMaxFaderMinus", QStringLiteral("-"));
   BtnMaxFaderPlus = MakeButton(this, "BtnMaxFaderPlus", QStringLiteral("+"));
   for (auto* b : {BtnMaxFaderMinus, BtnMaxFaderPlus}) b->setFixedWidth(32);
@@ -185,6 +186,7 @@ WinMiscKelm::WinMiscKelm() : WinMiscBase("WinMiscKelm", kelmLifecycle()) {
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(LblTitle);
   layout->addWidget(LblSubTitle);
+  layout->addWidget(LblName);
   layout->addWidget(TxBName);
   layout->addWidget(LblErrorName);
   auto* encoder = new QHBoxLayout;
@@ -206,10 +208,11 @@ WinMiscKelm::WinMiscKelm() : WinMiscBase("WinMiscKelm", kelmLifecycle()) {
   grid->addWidget(ChkIgnoreNewFaderPosses, 1, 0, 1, 4);
   grid->addWidget(ChkFaderAsCC, 2, 0, 1, 4);
   grid->addWidget(InfoBtnFaderAsCC, 2, 4);
-  grid->addWidget(TxBMaxFaderPos, 3, 0);
-  grid->addWidget(BtnMaxFaderMinus, 3, 1);
-  grid->addWidget(BtnMaxFaderPlus, 3, 2);
-  grid->addWidget(InfoBtnMaxFaderPos, 3, 4);
+  grid->addWidget(TxBMaxFaderPosDescription, 3, 0, 1, 4);
+  grid->addWidget(TxBMaxFaderPos, 4, 0);
+  grid->addWidget(BtnMaxFaderMinus, 4, 1);
+  grid->addWidget(BtnMaxFaderPlus, 4, 2);
+  grid->addWidget(InfoBtnMaxFaderPos, 4, 4);
   grid->setColumnStretch(3, 1);
   layout->addLayout(grid);
   layout->addWidget(LblImportExp);
@@ -252,42 +255,24 @@ void WinMiscKelm::AfterSave() {
   device->RequestButtons1To8Disabled();
 }
 
-void WinMiscKelm::showFileError(const char* textKey) {
-  AlertSpec alert;
-  alert.message = Text(KelmPresetFile::ErrorTitleKey);
-  alert.informative = Text(textKey);
-  alert.style = AlertSpec::Style::Warning;
-  dialogs().ShowAlert(this, alert);
-}
-
 void WinMiscKelm::ExportClicked() {
   if (!rawBankData || !rawBankDataHUI) return;
   // The file carries the controller's name of the preset, not the field's.
   const std::string name = PresetName().value_or("");
-  FileDialogOptions options;
-  options.nameFilters = {QStringLiteral("zPres (*.zPres)")};
-  options.defaultSuffix = QString::fromLatin1(KelmPresetFile::FileType.data(),
-                                              static_cast<int>(KelmPresetFile::FileType.size()));
-  options.suggestedName = toQString(PresetFileText::ProposedFileName(name, KelmPresetFile::FileType));
   QPointer<WinMiscKelm> self(this);
-  dialogs().ChooseFileToSave(this, options,
-                             [self, bank = *rawBankData, hui = *rawBankDataHUI,
-                              name](std::optional<std::filesystem::path> path) {
-                               if (!self || !path) return;
-                               const auto r = KelmPresetFile::Export(*path, bank, hui, name);
-                               if (r) return;
-                               std::fprintf(stderr, "trimvane: %s\n", r.Detail.c_str());
-                               self->showFileError(KelmPresetFile::SaveFailedKey);
-                             });
+  ChoosePresetFileToSave(this, toQString(PresetFileText::ProposedFileName(name, KelmPresetFile::FileType)),
+                         [self, bank = *rawBankData, hui = *rawBankDataHUI,
+                          name](std::optional<std::filesystem::path> path) {
+                           if (!self || !path) return;
+                           const auto r = KelmPresetFile::Export(*path, bank, hui, name);
+                           if (!r) ShowPresetFileError(self, KelmPresetFile::SaveFailedKey, r.Detail);
+                         });
 }
 
 void WinMiscKelm::ImportClicked() {
   if (!rawBankData) return;
-  FileDialogOptions options;
-  options.title = Text(KelmPresetFile::SelectFileKey);
-  options.nameFilters = {QStringLiteral("zPres (*.zPres)")};
   QPointer<WinMiscKelm> self(this);
-  dialogs().ChooseFileToOpen(this, options, [self](std::optional<std::filesystem::path> path) {
+  ChoosePresetFileToOpen(this, [self](std::optional<std::filesystem::path> path) {
     if (self && path) self->importFile(*path);
   });
 }
@@ -297,8 +282,7 @@ void WinMiscKelm::importFile(const std::filesystem::path& path) {
   if (!isVisible() || !rawBankData) return;
   const auto r = KelmPresetFile::Parse(path);
   if (!r) {
-    std::fprintf(stderr, "trimvane: preset file refused: %s\n", r.Detail.c_str());
-    showFileError(KelmPresetFile::InvalidFileKey);
+    ShowPresetFileError(this, KelmPresetFile::InvalidFileKey, r.Detail);
     return;
   }
   rawBankData = r.preset->bank;
@@ -323,7 +307,6 @@ WinMiscVorn::WinMiscVorn() : WinMiscBase("WinMiscVorn", vornLifecycle()) {
   InfoBtnEncoderTactOffMode = MakeInfoButton(this, "InfoBtnEncoderTactOffMode", Text("hEncoderModeOffTrack"));
   LblSendEncoderTrackMode = MakeLabel(this, "LblSendEncoderTrackMode", Text("vSendEncoderModeTrack"));
   ChkFaderDisableMotors = MakeCheck(this, "ChkFaderDisableMotors", Text("tOptionsPdDlgFaderDisableMotors"));
-  TxBMaxFaderPosDescription = MakeLabel(this, "TxBMaxFaderPosDescription", Text("tOptionsPdDlgFaderMaxPos"));
   LblAssign1to8->hide();
 
   // The motors byte is stored with the fader options but never sent; the
@@ -337,6 +320,7 @@ WinMiscVorn::WinMiscVorn() : WinMiscBase("WinMiscVorn", vornLifecycle()) {
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(LblTitle);
   layout->addWidget(LblSubTitle);
+  layout->addWidget(LblName);
   layout->addWidget(TxBName);
   layout->addWidget(LblErrorName);
   auto* encoder = new QHBoxLayout;

@@ -29,9 +29,11 @@ class WinMiscBase : public SettingsWindowBase {
 
   QLabel* LblTitle = nullptr;
   QLabel* LblSubTitle = nullptr;
+  QLabel* LblName = nullptr;
   QLineEdit* TxBName = nullptr;
   QLabel* LblErrorName = nullptr;
   QLineEdit* TxBMaxFaderPos = nullptr;
+  QLabel* TxBMaxFaderPosDescription = nullptr;  // the label above TxBMaxFaderPos
   QPushButton* BtnMaxFaderPlus = nullptr;
   QPushButton* BtnMaxFaderMinus = nullptr;
   QRadioButton* RadBtnEncoderModeAccel = nullptr;
@@ -92,7 +94,6 @@ class WinMiscKelm final : public WinMiscBase {
 
  private:
   void importFile(const std::filesystem::path& path);
-  void showFileError(const char* textKey);
 };
 
 class WinMiscVorn final : public WinMiscBase {
@@ -108,7 +109,6 @@ class WinMiscVorn final : public WinMiscBase {
   InfoButton* InfoBtnEncoderTactOffMode = nullptr;
   QLabel* LblSendEncoderTrackMode = nullptr;
   QCheckBox* ChkFaderDisableMotors = nullptr;
-  QLabel* TxBMaxFaderPosDescription = nullptr;
 };
 
 }  // namespace trimvane

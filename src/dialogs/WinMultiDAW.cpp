@@ -9,9 +9,9 @@
 #include <string>
 
 #include "link/Brix.h"
-#include "link/Funcs.h"
 #include "link/PresetElement.h"
 #include "model/BrixX.h"
+#include "ui/DesktopActions.h"
 #include "ui/DialogService.h"
 #include "ui/InfoButton.h"
 #include "ui/Texts.h"
@@ -156,7 +156,7 @@ void WinMultiDAW::ShowResetHint() {
   if (ChkActivate->isEnabled()) TxBWarningReset->show();
 }
 
-void WinMultiDAW::BtnMidiStudioClick() { Zeugs::OpenAudioMidiSetup(); }
+void WinMultiDAW::BtnMidiStudioClick() { OpenMidiSetup(this); }
 
 bool WinMultiDAW::SaveSettings() {
   const auto device = Device();

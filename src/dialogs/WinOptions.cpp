@@ -10,8 +10,8 @@
 
 #include "link/Brix.h"
 #include "link/EventKeys.h"
-#include "link/Funcs.h"
 #include "platform/NotificationCenter.h"
+#include "ui/DesktopActions.h"
 #include "ui/DialogService.h"
 #include "ui/InfoButton.h"
 #include "ui/Texts.h"
@@ -287,7 +287,7 @@ void WinOptions::BtnFactoryReset() {
   RequestOptions();
 }
 
-void WinOptions::BtnMidiStudioClick() { Zeugs::OpenAudioMidiSetup(); }
+void WinOptions::BtnMidiStudioClick() { OpenMidiSetup(this); }
 
 bool WinOptions::SaveSettings() {
   const auto device = Device();

@@ -76,12 +76,12 @@ WinPedals::WinPedals() : SettingsWindowBase("WinPedals", Text("sPedals"), pedalL
   title.setBold(true);
   title.setPointSizeF(title.pointSizeF() * 1.3);
   LblTitle->setFont(title);
-  RadioNO = MakeRadio(this, "RadioNO", QStringLiteral("Normally open"));
-  RadioNC = MakeRadio(this, "RadioNC", QStringLiteral("Normally closed"));
+  RadioNO = MakeRadio(this, "RadioNO", Text("tPedalsDlgNormallyOpen"));
+  RadioNC = MakeRadio(this, "RadioNC", Text("tPedalsDlgNormallyClosed"));
   RadioPlugNPlay = MakeRadio(this, "RadioPlugNPlay", Text("tPedalsDlgPlugn"));
   ChkInvert = new QCheckBox(Text("tPedalsDlgInvert"), this);
   ChkInvert->setObjectName(QStringLiteral("ChkInvert"));
-  BtnDetect = MakeButton(this, "BtnDetect", QStringLiteral("Detect"));
+  BtnDetect = MakeButton(this, "BtnDetect", Text("tPedalsDlgDetect"));
   LblType = MakeLabel(this, "LblType", Text("tPedalsDlgType"));
   LblConnected = MakeLabel(this, "LblConnected", Text("tPedalsDlgConnected"));
   LblPressed = MakeLabel(this, "LblPressed", Text("tPedalsDlgPressed"));

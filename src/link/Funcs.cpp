@@ -42,10 +42,10 @@ std::string StringInsert(const std::string& text, int offset, const std::string&
   return out;
 }
 
-void Zeugs::OpenAudioMidiSetup() {
-  const std::string program = platform::settings().text("workspace/MidiSetupProgram");
-  if (program.empty()) return;
-  platform::workspace().launchProgram(program, {});
+Zeugs::MidiSetup Zeugs::OpenAudioMidiSetup() {
+  const std::string program = platform::settings().text(MidiSetupSetting);
+  if (program.empty()) return MidiSetup::NotConfigured;
+  return platform::workspace().launchProgram(program, {}) ? MidiSetup::Started : MidiSetup::Failed;
 }
 
 }  // namespace trimvane

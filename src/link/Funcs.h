@@ -25,9 +25,13 @@ int CharacterCount(const std::string& text);
 std::vector<std::string> Characters(const std::string& text);
 
 struct Zeugs {
-  // Starts the MIDI setup program named in the settings (workspace/
-  // MidiSetupProgram), if any; without one it does nothing.
-  static void OpenAudioMidiSetup();
+  enum class MidiSetup { Started, NotConfigured, Failed };
+  // The setting that names the MIDI setup program.
+  static constexpr const char* MidiSetupSetting = "workspace/MidiSetupProgram";
+  // Starts the MIDI setup program named in the settings, if any; without one
+  // it starts nothing. The result says which, so that the caller can tell
+  // the user.
+  static MidiSetup OpenAudioMidiSetup();
 };
 
 }  // namespace trimvane

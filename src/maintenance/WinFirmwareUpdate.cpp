@@ -1,5 +1,7 @@
 #include "maintenance/WinFirmwareUpdate.h"
 
+#include <QDir>
+#include <QFile>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -251,10 +253,13 @@ bool WinFirmwareUpdate::LoadFirmwareFile(const std::optional<std::filesystem::pa
   std::error_code ec;
   std::filesystem::path file = std::filesystem::absolute(*chosen, ec);
   if (ec) file = *chosen;
-  const QString url = QUrl::fromLocalFile(QString::fromStdString(file.string())).toString();
+  // Standard output gets the file's address; the field shows the path, as a
+  // user reads and types it.
+  const QString local = QFile::decodeName(file.c_str());
+  const QString url = QUrl::fromLocalFile(local).toString();
   std::printf("%s\n", url.toUtf8().constData());
   std::fflush(stdout);
-  TxBFileFwUpdate->setText(url);
+  TxBFileFwUpdate->setText(QDir::toNativeSeparators(local));
 
   const FirmwareLoadResult r =
       ReadFirmwareFile(file, DeviceNameText, BankSize(), FirmwareKeyPair::fromSettings(), firmwareToWriteRaw);

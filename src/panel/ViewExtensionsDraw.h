@@ -12,7 +12,8 @@
 // and observes "zlv.EventKeyActiveExtensionChanged" (posted after a double
 // click has changed Brix::ActiveExtension and moved the panel's fader caps).
 // The selector needs about 190 x 66 from its bottom-left corner; its own
-// coordinates run from there with y upwards.
+// coordinates run from there with y upwards. It draws no ground of its own
+// and its unlit lamps are faint white: the page sets it on a dark one.
 
 #include <QColor>
 #include <QFont>

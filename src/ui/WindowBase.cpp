@@ -2,12 +2,15 @@
 
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QGuiApplication>
 #include <QKeySequence>
 #include <QLayout>
 #include <QRadioButton>
+#include <QScreen>
 #include <QShortcut>
 #include <QVariant>
 #include <QWindow>
+#include <algorithm>
 #include <cmath>
 
 #include "ui/InfoButton.h"
@@ -61,7 +64,58 @@ QWidget* ApplicationMainWindow() {
   return source ? source() : nullptr;
 }
 
+namespace {
+
+// The room a window's frame takes around its client area. Before the window
+// system has framed the window it reports none: a title bar and thin borders
+// are assumed then, so that a window sized early still fits once framed.
+QMargins frameMargins(const QWidget* window) {
+  const QRect frame = window->frameGeometry();
+  const QRect client = window->geometry();
+  const QMargins known(client.left() - frame.left(), client.top() - frame.top(), frame.right() - client.right(),
+                       frame.bottom() - client.bottom());
+  if (!known.isNull()) return known;
+  return {4, 38, 4, 4};
+}
+
+// The screen area a window may cover: the available geometry of the main
+// window's screen (the one the window is centred over), else its own.
+QRect usableArea(const QWidget* window) {
+  const QWidget* main = ApplicationMainWindow();
+  const QScreen* screen = main != nullptr && main != window ? main->screen() : window->screen();
+  if (screen == nullptr) screen = QGuiApplication::primaryScreen();
+  return screen != nullptr ? screen->availableGeometry() : QRect();
+}
+
+}  // namespace
+
+QSize BoundedToScreen(const QWidget* window, QSize wanted) {
+  const QRect area = usableArea(window);
+  if (!area.isValid()) return wanted;
+  const QMargins m = frameMargins(window);
+  const QSize room(area.width() - m.left() - m.right(), area.height() - m.top() - m.bottom());
+  return wanted.boundedTo(room).expandedTo(window->minimumSize());
+}
+
+void MoveOntoScreen(QWidget* window) {
+  const QRect area = usableArea(window);
+  if (!area.isValid()) return;
+  // The frame as it will be: a window not yet framed gets its title bar
+  // only when shown.
+  const QRect frame(window->pos(), window->size().grownBy(frameMargins(window)));
+  // Left and top edges win where the frame is larger than the area: the
+  // title bar and the window's first controls stay reachable.
+  const int x = std::max(area.left(), std::min(frame.left(), area.right() + 1 - frame.width()));
+  const int y = std::max(area.top(), std::min(frame.top(), area.bottom() + 1 - frame.height()));
+  if (x != frame.left() || y != frame.top()) window->move(x, y);
+}
+
 void ShowWindowCentredOnMain(QWidget* window) {
+  QWidget* main = ApplicationMainWindow();
+  // Native windows first, so that the transient parent can be set and the
+  // frame is known where the platform says it early.
+  if (main != nullptr && main != window) main->winId();
+  window->winId();
   // Size first: a window that was never shown still has Qt's default size
   // until its layout has run, and centring that size misplaces it. Only the
   // first showing sizes the window; later ones keep the size the user left.
@@ -69,27 +123,29 @@ void ShowWindowCentredOnMain(QWidget* window) {
   window->ensurePolished();
   if (!window->property(sized).toBool()) {
     window->setProperty(sized, true);
-    if (QLayout* layout = window->layout()) layout->activate();
-    window->adjustSize();
-    // Wrapped texts need the height for the width the window really got.
-    if (QLayout* layout = window->layout(); layout != nullptr && layout->hasHeightForWidth()) {
-      const int height = layout->totalHeightForWidth(window->width());
-      if (height > window->height()) window->resize(window->width(), height);
-    }
+    QLayout* layout = window->layout();
+    if (layout != nullptr) layout->activate();
+    // The window's own size hint, not adjustSize(): that takes the height
+    // for the width from the layout and so lets a wrapping note decide the
+    // height of a window that asked for more.
+    QSize size = window->sizeHint().isValid() ? window->sizeHint() : window->size();
+    size = size.expandedTo(window->minimumSizeHint()).expandedTo(window->minimumSize());
+    // Wrapped texts need the height for the width the window really gets.
+    size = BoundedToScreen(window, size);
+    if (layout != nullptr && layout->hasHeightForWidth())
+      size.setHeight(std::max(size.height(), layout->totalHeightForWidth(size.width())));
+    window->resize(BoundedToScreen(window, size));
   }
 
-  QWidget* main = ApplicationMainWindow();
   if (main != nullptr && main != window) {
-    // Native windows for both, so that the transient parent can be set and
-    // the frame is known where the platform says it early.
-    main->winId();
-    window->winId();
     if (window->windowHandle() != nullptr) window->windowHandle()->setTransientParent(main->windowHandle());
     const QRect m = main->frameGeometry();
     const QSize w = window->frameGeometry().size();
     window->move(static_cast<int>(std::floor(m.x() + m.width() * 0.5 - w.width() * 0.5)),
                  static_cast<int>(std::floor(m.y() + m.height() * 0.5 - w.height() * 0.5)));
   }
+  // Centred where it fits; moved only as far as needed to lie on the screen.
+  MoveOntoScreen(window);
   window->show();
   window->raise();
   window->activateWindow();

@@ -60,11 +60,21 @@ QWidget* ApplicationMainWindow();
 // reset to none, there is no main window.
 void SetApplicationMainWindowSource(std::function<QWidget*()> source);
 
-// Lays the window out and sizes it (unless it was sized or shown before),
-// makes the main window its transient parent, centres its frame on the main
-// window's frame (unclamped; shown where it is when there is no main window)
-// and shows it in front.
+// Lays the window out and sizes it to its size hint (unless it was sized or
+// shown before), makes the main window its transient parent, centres its
+// frame on the main window's frame (where it is when there is no main
+// window), moves it no further than needed to lie inside the screen's
+// available area and shows it in front. No window is made larger than that
+// area.
 void ShowWindowCentredOnMain(QWidget* window);
+
+// `wanted`, made small enough for the window with its frame to fit the
+// available area of the screen it is shown on (never below its minimum size).
+QSize BoundedToScreen(const QWidget* window, QSize wanted);
+// Moves a top-level window as little as needed for its frame to lie inside
+// its screen's available area (its top-left corner stays inside when it is
+// larger).
+void MoveOntoScreen(QWidget* window);
 
 class WindowBase : public QWidget {
   Q_OBJECT

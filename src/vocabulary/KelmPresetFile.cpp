@@ -33,7 +33,8 @@ ParseResult ParseText(std::string_view bytes) {
   if (!platform::IsValidUtf8(bytes)) return invalid("the file is not UTF-8 text");
   const auto lines = PresetFileText::SplitLines(bytes);
   if (lines.size() < 3) return invalid("the file has fewer than three lines ended by CR LF");
-  if (lines[0] != Header) return invalid("line 1 is not \"" + std::string(Header) + "\"");
+  if (lines[0] != Header)
+    return invalid("not a Kelm preset file: line 1 is not \"" + std::string(Header) + "\"");
   if (lines[1] != Version) return invalid("line 2 is not \"" + std::string(Version) + "\"");
 
   // After the name, empty lines are passed over: the first line with text is

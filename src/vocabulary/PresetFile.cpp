@@ -61,7 +61,8 @@ ParseResult ParseText(std::string_view bytes) {
     rest.remove_prefix(end + LineEnd.size());
   }
 
-  if (lines[0] != Header) return invalid("line 1 is not \"" + std::string(Header) + "\"");
+  if (lines[0] != Header)
+    return invalid("not a Vorn preset file: line 1 is not \"" + std::string(Header) + "\"");
   if (lines.size() < 2 || lines[1] != Version) return invalid("line 2 is not \"" + std::string(Version) + "\"");
   if (lines.size() < 4 || lines[3].empty()) return invalid("the file has no bank line");
   const std::string_view digits = lines[3];

@@ -23,20 +23,27 @@ namespace trimvane::test {
 [[maybe_unused]] inline ::testing::Environment* const g_qtEnvironment =
     ::testing::AddGlobalTestEnvironment(new QtApplicationEnvironment<QApplication>);
 
-// Remembers what the application asked the desktop to open.
+// Remembers what the application asked the desktop to open; `opens` false
+// stands for a desktop that cannot (no browser, no file manager, a program
+// that does not start).
 class RecordingWorkspace : public platform::Workspace {
  public:
   bool openUrl(const std::string& url) override {
     urls.push_back(url);
-    return true;
+    return opens;
   }
   bool openFolder(const std::filesystem::path& folder) override {
     folders.push_back(folder);
-    return true;
+    return opens;
   }
-  bool launchProgram(const std::string&, const std::vector<std::string>&) override { return false; }
+  bool launchProgram(const std::string& program, const std::vector<std::string>&) override {
+    programs.push_back(program);
+    return opens;
+  }
   std::vector<std::string> urls;
   std::vector<std::filesystem::path> folders;
+  std::vector<std::string> programs;
+  bool opens = true;
 };
 
 // Records every alert and file dialog the application asks for; the test

@@ -312,8 +312,7 @@ TEST_F(DevicePagePresetsTest, ExportWritesTheCurrentPresetToTheChosenFile) {
   EXPECT_TRUE(save.save);
   EXPECT_EQ(save.options.suggestedName, QStringLiteral("Mix.zPres"));
   EXPECT_EQ(save.options.defaultSuffix, QStringLiteral("zPres"));
-  EXPECT_EQ(save.options.nameFilters,
-            (QStringList{QStringLiteral("Trimvane preset (*.zPres)"), QStringLiteral("All files (*)")}));
+  EXPECT_EQ(save.options.nameFilters, QStringList{QStringLiteral("Trimvane Preset (*.zPres)")});
 
   const std::filesystem::path file = dir.filePath(QStringLiteral("out.zPres")).toStdString();
   save.done(file);
@@ -403,9 +402,8 @@ TEST_P(ImportTest, ImportWritesTheFileIntoTheCurrentPreset) {
     ASSERT_EQ(fakeDialogs.files.size(), 1u);
     const auto& open = fakeDialogs.files[0];
     EXPECT_FALSE(open.save);
-    EXPECT_EQ(open.options.title, Text(PresetFile::SelectFileKey));
-    EXPECT_EQ(open.options.nameFilters,
-              (QStringList{QStringLiteral("Trimvane preset (*.zPres)"), QStringLiteral("All files (*)")}));
+    EXPECT_EQ(open.options.title, Text("tOptionsPdDlgImport"));
+    EXPECT_EQ(open.options.nameFilters, QStringList{QStringLiteral("Trimvane Preset (*.zPres)")});
     open.done(file);
     settle(3.0);
 
@@ -459,7 +457,8 @@ TEST_F(DevicePagePresetsTest, InvalidFilesAreRefusedAndNothingIsSent) {
     settle(1.0);
     ASSERT_EQ(alerts().size(), 1u);
     EXPECT_EQ(alerts()[0].alert.message, Text("sError"));
-    EXPECT_EQ(alerts()[0].alert.informative, Text(PresetFile::InvalidFileKey));
+    EXPECT_TRUE(alerts()[0].alert.informative.startsWith(Text(PresetFile::InvalidFileKey) + QStringLiteral("\n\n")));
+    EXPECT_TRUE(alerts()[0].alert.informative.contains(QString::fromStdString(file.string())));
     EXPECT_TRUE(commandsTo(vornCtl).empty());
   }
   EXPECT_EQ(vornCtl.bankCopy(0), before);

@@ -40,6 +40,20 @@ class SizedWindow : public WindowBase {
   void WindowClosing() override { ++closings; }
 };
 
+// A window that asks for more height than its layout needs and has a
+// wrapping note, as the code editors do.
+class TallWindow : public WindowBase {
+ public:
+  TallWindow() : WindowBase("TallWindow", "Tall") {
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(new QWidget(this), 1);
+    auto* note = new QLabel(QStringLiteral("A note long enough to wrap over more than one line. ").repeated(4), this);
+    note->setWordWrap(true);
+    layout->addWidget(note);
+  }
+  QSize sizeHint() const override { return {500, 450}; }
+};
+
 class WindowBaseTest : public AppFixture {
  protected:
   WindowBaseTest() {
@@ -100,6 +114,10 @@ TEST_F(WindowBaseTest, WindowsAreSizedBeforeTheyAreCentredOnTheMainWindow) {
   SizedWindow sized(QSize(300, 180));
   sized.ShowCentred();
   EXPECT_EQ(sized.size(), QSize(300, 180));
+  // A wrapping note does not take the height the window asked for.
+  TallWindow tall;
+  tall.ShowCentred();
+  EXPECT_EQ(tall.size(), QSize(500, 450));
 }
 
 TEST_F(WindowBaseTest, EveryClosePathEndsInTheOneHookOnce) {

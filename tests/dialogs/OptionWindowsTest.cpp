@@ -294,17 +294,23 @@ TEST_F(OptionWindowsTest, TheMidiSetupButtonStartsOnlyAConfiguredProgram) {
   for (const char* kind : {"WinOptionsVorn", "WinMultiDAW"}) {
     SCOPED_TRACE(kind);
     launcher.launched.clear();
+    fakeDialogs.alerts.clear();
     platform::setSettings(platform::Settings{});
     open(kind, Model::Vorn);
     settle();
     click("BtnMidiStudio");
     EXPECT_TRUE(launcher.launched.empty());
+    // Without a program the user learns which setting names one.
+    ASSERT_EQ(alerts().size(), 1u);
+    EXPECT_EQ(alerts()[0].over, window());
+    EXPECT_TRUE(alerts()[0].alert.informative.contains(QStringLiteral("MidiSetupProgram")));
     platform::Settings s;
     s.set("workspace/MidiSetupProgram", "/usr/bin/midi-setup");
     platform::setSettings(s);
     click("BtnMidiStudio");
     EXPECT_EQ(launcher.launched, std::vector<std::string>{"/usr/bin/midi-setup"});
     EXPECT_TRUE(launcher.arguments.empty());
+    EXPECT_EQ(alerts().size(), 1u);
     window()->close();
     settle();
   }

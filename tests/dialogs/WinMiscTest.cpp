@@ -340,8 +340,10 @@ TEST_F(KelmPresetFileTest, AHostileOrDamagedFileIsRefusedWithTheAlertAndNothingS
     choose(path);
     ASSERT_EQ(alerts().size(), ++alertsSeen);
     EXPECT_EQ(alerts().back().alert.message, QStringLiteral("Error"));
-    EXPECT_EQ(alerts().back().alert.informative,
-              QStringLiteral("Error importing file. This file isn't a valid preset file."));
+    // The fixed text, then why this file was refused.
+    EXPECT_TRUE(alerts().back().alert.informative.startsWith(
+        QStringLiteral("Error importing file. This file isn't a valid preset file.\n\n")));
+    EXPECT_TRUE(alerts().back().alert.informative.contains(QString::fromStdString(path.string())));
     EXPECT_EQ(commandsTo(ctl()), std::vector<Frame>{});
     EXPECT_EQ(*w->rawBankData, before);
     EXPECT_EQ(*w->rawBankDataHUI, beforeHui);
@@ -392,7 +394,9 @@ TEST_F(KelmPresetFileTest, AFailedExportIsReportedAndAnUnsafeNameIsNotProposed) 
   EXPECT_EQ(fakeDialogs.files.back().options.suggestedName, QStringLiteral("_up_.hidden_name.zPres"));
   choose(file("missing-folder") / "p.zPres");
   ASSERT_EQ(alerts().size(), 1u);
-  EXPECT_EQ(alerts()[0].alert.informative, QStringLiteral("Error while saving. Please choose another location!"));
+  EXPECT_TRUE(
+      alerts()[0].alert.informative.startsWith(QStringLiteral("Error while saving. Please choose another location!")));
+  EXPECT_TRUE(alerts()[0].alert.informative.contains(QStringLiteral("missing-folder")));
   EXPECT_FALSE(fs::exists(file("missing-folder")));
   EXPECT_EQ(page()->currentDialog.get(), w);
 

@@ -71,10 +71,11 @@ class RecordingWorkspace : public platform::Workspace {
   bool launchProgram(const std::string& program, const std::vector<std::string>& args) override {
     launched.push_back(program);
     arguments = args;
-    return true;
+    return starts;
   }
   std::vector<std::string> launched;
   std::vector<std::string> arguments;
+  bool starts = true;
 };
 
 TEST(Zeugs, StartsTheConfiguredMidiSetupProgramOnly) {
@@ -82,14 +83,16 @@ TEST(Zeugs, StartsTheConfiguredMidiSetupProgramOnly) {
   platform::setWorkspace(&ws);
   platform::Settings s;
   platform::setSettings(s);
-  Zeugs::OpenAudioMidiSetup();  // nothing configured: nothing started
+  EXPECT_EQ(Zeugs::OpenAudioMidiSetup(), Zeugs::MidiSetup::NotConfigured);  // nothing started
   EXPECT_TRUE(ws.launched.empty());
   s.set("workspace/MidiSetupProgram", "/usr/bin/midi setup; rm -rf ~");
   platform::setSettings(s);
-  Zeugs::OpenAudioMidiSetup();
+  EXPECT_EQ(Zeugs::OpenAudioMidiSetup(), Zeugs::MidiSetup::Started);
   // The whole value names one program; no shell ever reads it.
   EXPECT_EQ(ws.launched, std::vector<std::string>{"/usr/bin/midi setup; rm -rf ~"});
   EXPECT_TRUE(ws.arguments.empty());
+  ws.starts = false;  // the program is missing or cannot run
+  EXPECT_EQ(Zeugs::OpenAudioMidiSetup(), Zeugs::MidiSetup::Failed);
   platform::setWorkspace(nullptr);
 }
 

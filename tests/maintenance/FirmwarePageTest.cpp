@@ -243,8 +243,8 @@ TEST_F(FirmwarePageTest, FileChoicesDriveTheUpdateButton) {
   EXPECT_EQ(logLines(fw, at), (std::vector<std::string>{T("sFirmUpFirmFileLoaded") + " (v2.04)"}));
   EXPECT_TRUE(fw->BtnUpdateFwUpdate->isEnabled());
   EXPECT_EQ(fw->CurrentState(), State::waitingForUpdatePress);
-  EXPECT_EQ(fw->TxBFileFwUpdate->text(), QUrl::fromLocalFile(QString::fromStdString(good.string())).toString());
-  EXPECT_TRUE(fw->TxBFileFwUpdate->text().startsWith(QStringLiteral("file:///")));
+  // A path, not a file:// address.
+  EXPECT_EQ(fw->TxBFileFwUpdate->text(), QString::fromStdString(good.string()));
   EXPECT_EQ(fw->firmwareToWriteRaw[2], bankImage(kelmCtl, 2));
   // With a valid file, none is stored as waiting for the press.
   fw->setCurrentState(State::none);
