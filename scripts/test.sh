@@ -3,8 +3,8 @@
 #  1. the whole tree, Qt windows included (warnings are errors), all tests,
 #     with AddressSanitizer, LeakSanitizer and UndefinedBehaviorSanitizer: a
 #     leak, a use after free or undefined behaviour anywhere fails the run.
-#     Only one-time allocations inside Qt, fontconfig and glib are let pass
-#     (scripts/lsan.supp says which);
+#     Only one-time allocations inside Qt, fontconfig and glib may be let
+#     pass, each named in scripts/lsan.supp (none needs to be today);
 #  2. the tests of code shared between threads (notification center, HID
 #     backend, send buffer, transport, the engine on a USB thread) with
 #     ThreadSanitizer.
