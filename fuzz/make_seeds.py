@@ -1,8 +1,10 @@
 #!/usr/bin/env python3
-"""Writes the report fuzzer's seed inputs into fuzz/corpus/: sessions of
-well-formed reports in the step format that ReportFuzzer.cpp describes, so
-that fuzzing starts from connected devices, read banks and known units.
-Run it again after a change of that format or of the controller settings."""
+"""Writes the fuzzers' seed inputs: into fuzz/corpus/ the report fuzzer's,
+sessions of well-formed reports in the step format that ReportFuzzer.cpp
+describes, so that fuzzing starts from connected devices, read banks and known
+units; into fuzz/file-corpus/ the file fuzzer's, one valid file for each of
+its readers (FileFuzzer.cpp). Run it again after a change of those formats or
+of the controller settings."""
 import configparser
 import pathlib
 
@@ -92,4 +94,37 @@ seeds = {
 out = root / "fuzz" / "corpus"
 out.mkdir(exist_ok=True)
 for name, data in seeds.items():
+    (out / name).write_bytes(data)
+
+
+# ----- the file fuzzer: a reader's number, then the file -----
+
+def hexline(data, lower=False):
+    text = "".join("%02X" % b for b in data)
+    return text.lower() if lower else text
+
+
+def utf16le(text):
+    return text.encode("utf-16-le")
+
+
+vorn_bank = bytes((i * 37 + (i >> 8)) & 0xFF for i in range(2048))
+kelm_bank = bytes((i * 11) & 0xFF for i in range(1024))
+hui = bytes(range(256))
+firmware = "Kelm Firmware\r\n1.0\r\nFirmware Version: 1.2.3\r\n\r\n-\r\n" + hexline(kelm_bank) + "\r\n-\r\n"
+file_seeds = {
+    "vorn-preset": b"\x00" + ("Vorn Preset\r\n1.0\r\nMix \u00e9\r\n" + hexline(vorn_bank) + "\r\n\r\n").encode(),
+    "kelm-preset": b"\x01" + ("Kelm Preset\r\n1.0\r\nDrums\r\n" + hexline(kelm_bank) + "\r\n" + hexline(hui)
+                              + "\r\n").encode(),
+    "kelm-preset-loose": b"\x01" + ("Kelm Preset\r\n1.0\r\n\r\n\r\n" + hexline(kelm_bank, lower=True)
+                                    + "\r\n").encode(),
+    "preset-name": b"\x02" + utf16le("Mix \U0001F3B9").ljust(60, b"\xff"),
+    "preset-name-typed": b"\x02" + "Kick \u00e9".encode(),
+    "firmware-plaintext": b"\x03" + utf16le(firmware),
+    "settings": b"\x04" + (root / "resources" / "trimvane.ini").read_bytes(),
+}
+
+out = root / "fuzz" / "file-corpus"
+out.mkdir(exist_ok=True)
+for name, data in file_seeds.items():
     (out / name).write_bytes(data)

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QMenuBar>
+#include <csignal>
 #include <filesystem>
 
 #include "app/ViewControllerDeviceSelection.h"
@@ -137,6 +138,9 @@ void AppDelegate::MenuItemQuitClick() {
 
 int RunApplication(int argc, char** argv, platform::HidBackend& hid, const QString& name,
                    const std::function<void(AppDelegate&)>& started) {
+  // Past a file-size limit (ulimit -f) a write then fails with an error, which
+  // an export reports and cleans up after, instead of ending the program.
+  std::signal(SIGXFSZ, SIG_IGN);
   QApplication app(argc, argv);
   QApplication::setApplicationName(name);
   QApplication::setApplicationVersion(QStringLiteral(TRIMVANE_VERSION));

@@ -77,7 +77,8 @@ class AppDelegate : public QObject {
 
 // Runs the application on the Qt event loop with the given HID backend until
 // it quits (when its main window closes): the main loop and workspace are
-// Qt's; `started` runs once the main window exists. The device objects end
+// Qt's, and a write past a file-size limit fails with an error instead of
+// ending the process; `started` runs once the main window exists. The device objects end
 // before the loop and backend do.
 int RunApplication(int argc, char** argv, platform::HidBackend& hid, const QString& name,
                    const std::function<void(AppDelegate&)>& started = {});

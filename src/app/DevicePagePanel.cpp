@@ -452,13 +452,31 @@ void DevicePageBase::ElementClicked(std::uint8_t id, const std::string& name, bo
 
 void DevicePageBase::FlashElement(const std::string& name) {
   SetElementHighlight(name, true);
-  // Spent timers are dropped here, so the list holds only those still due.
-  std::erase_if(flashTimers_, [](const std::shared_ptr<platform::Timer>& t) { return !t || !t->isValid(); });
+  ElementFlashes& flashes = flashes_[name];
+  flashes.ends.push_back(platform::mainLoop().now() + kFlashSeconds);
+  // A flash of an element already flashing waits for the timer of the
+  // earlier one, which then sets itself for the next end.
+  if (flashes.ends.size() == 1) scheduleFlashEnd(name, kFlashSeconds);
+}
+
+void DevicePageBase::scheduleFlashEnd(const std::string& name, double interval) {
   QPointer<DevicePageBase> self(this);
-  flashTimers_.push_back(platform::mainLoop().scheduleTimer(kFlashSeconds, false, platform::RunLoopMode::Default,
+  flashes_[name].timer = platform::mainLoop().scheduleTimer(interval, false, platform::RunLoopMode::Default,
                                                             [self, name] {
-                                                              if (self) self->timerChangeColor_Tick(name);
-                                                            }));
+                                                              if (self) self->flashEnded(name);
+                                                            });
+}
+
+void DevicePageBase::flashEnded(const std::string& name) {
+  const auto it = flashes_.find(name);
+  if (it == flashes_.end() || it->second.ends.empty()) return;
+  // Each firing ends one flash, as its own timer would have.
+  it->second.ends.pop_front();
+  if (it->second.ends.empty())
+    flashes_.erase(it);
+  else
+    scheduleFlashEnd(name, std::max(0.0, it->second.ends.front() - platform::mainLoop().now()));
+  timerChangeColor_Tick(name);
 }
 
 void DevicePageBase::timerChangeColor_Tick(const std::string& name) { SetElementHighlight(name, false); }

@@ -81,8 +81,8 @@ DevicePageBase::DevicePageBase(std::shared_ptr<Brix> device, const char* objectN
 
 DevicePageBase::~DevicePageBase() {
   platform::StopObserving(this);
-  for (auto& t : flashTimers_)
-    if (t) t->invalidate();
+  for (auto& [name, flashes] : flashes_)
+    if (flashes.timer) flashes.timer->invalidate();
   if (dtUnblockHintEnableTestMode) dtUnblockHintEnableTestMode->invalidate();
   if (watchedMainWindow_) watchedMainWindow_->removeEventFilter(this);
 }

@@ -19,6 +19,7 @@
 #include <QPointer>
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <memory>
 #include <string>
@@ -219,9 +220,18 @@ class DevicePageBase : public PageBase {
  private:
   void buildLayout();
   void layOverlays();
-  // Every flash has its own one-shot timer; kept here so that none fires on
-  // a page that has gone.
-  std::vector<std::shared_ptr<platform::Timer>> flashTimers_;
+  // The flashes of each element: when each of them ends, in order, and the
+  // one timer that ends the next. Every flash still ends its own 0.32 s, but
+  // an element never has more than one timer pending, however fast the
+  // controller reports its key. Kept here so that none fires on a page that
+  // has gone.
+  struct ElementFlashes {
+    std::deque<double> ends;
+    std::shared_ptr<platform::Timer> timer;
+  };
+  std::map<std::string, ElementFlashes, std::less<>> flashes_;
+  void scheduleFlashEnd(const std::string& name, double interval);
+  void flashEnded(const std::string& name);
   QPointer<QWidget> watchedMainWindow_;
 };
 

@@ -256,6 +256,8 @@ std::shared_ptr<LedRingElement> CellViewEncoderVorn::Element() const {
 
 // ----- the table's data -----
 
+EncoderRowsModel::EncoderRowsModel(WinEncoderLEDBase& window) : QAbstractTableModel(&window), window_(window) {}
+
 int EncoderRowsModel::rowCount(const QModelIndex& parent) const {
   return parent.isValid() ? 0 : static_cast<int>(window_.Rows().size());
 }

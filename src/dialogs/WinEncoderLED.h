@@ -106,7 +106,8 @@ class EncoderRowsModel final : public QAbstractTableModel {
   Q_OBJECT
 
  public:
-  explicit EncoderRowsModel(WinEncoderLEDBase& window) : window_(window) {}
+  // The window owns its model.
+  explicit EncoderRowsModel(WinEncoderLEDBase& window);
   int rowCount(const QModelIndex& parent = {}) const override;
   int columnCount(const QModelIndex& parent = {}) const override;
   QVariant data(const QModelIndex& index, int role) const override;

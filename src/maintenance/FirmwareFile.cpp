@@ -297,7 +297,11 @@ FirmwareLoadResult ReadFirmware(std::string_view fileBytes, const std::string& d
   if (!keys) return failed(kFileCorrupt);
   const std::u16string plaintext = Crypto::DecryptBase64(body, *keys);
   if (!Crypto::HexMatches(checksum, Crypto::MD5Hex(plaintext))) return failed(kFileCorrupt);
+  return ReadFirmwarePlaintext(plaintext, deviceName, bankSize, slots);
+}
 
+FirmwareLoadResult ReadFirmwarePlaintext(const std::u16string& plaintext, const std::string& deviceName, int bankSize,
+                                         FirmwareSlots& slots) {
   // Four header lines, then the bank lines, each ended by CR LF: the last
   // component (after the last CR LF) is no line.
   const std::vector<std::u16string> lines = splitAt(plaintext, std::u16string(u"\r\n"));

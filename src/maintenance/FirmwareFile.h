@@ -78,6 +78,11 @@ struct FirmwareLoadResult {
 FirmwareLoadResult ReadFirmware(std::string_view fileBytes, const std::string& deviceName, int bankSize,
                                 const std::optional<FirmwareKeyPair>& keys, FirmwareSlots& slots);
 
+// The decrypted text of a file whose checksum matched: its header and bank
+// lines into `slots`, as ReadFirmware does after decrypting.
+FirmwareLoadResult ReadFirmwarePlaintext(const std::u16string& plaintext, const std::string& deviceName, int bankSize,
+                                         FirmwareSlots& slots);
+
 // The same for a file on disk: a file that cannot be read, or is larger than
 // kFirmwareFileLimit, fails with "sFirmUpOpenFailed" and leaves the slots
 // alone.

@@ -58,14 +58,15 @@ bool writeAll(int fd, std::string_view data) {
 }
 
 // A new file beside `path` that no one else uses: created exclusively, with
-// the permissions an ordinary new file gets.
+// the permissions an ordinary new file gets. Its name is short and does not
+// contain the target's, so that it fits wherever the target's name does.
 std::optional<std::pair<std::filesystem::path, int>> createTemporaryBeside(const std::filesystem::path& path) {
   static std::atomic<unsigned> counter{0};
   std::random_device seed;
   const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
   for (int attempt = 0; attempt < 100; ++attempt) {
-    const std::string name = "." + path.filename().string() + "." + std::to_string(::getpid()) + "-" +
-                             std::to_string(counter.fetch_add(1)) + "-" + std::to_string(seed() % 1000000) + ".tmp";
+    const std::string name = ".trimvane-" + std::to_string(::getpid()) + "-" + std::to_string(counter.fetch_add(1)) +
+                             "-" + std::to_string(seed() % 1000000) + ".tmp";
     const std::filesystem::path temp = folder / name;
     const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd >= 0) return std::make_pair(temp, fd);
@@ -134,15 +135,16 @@ std::string ProposedFileName(std::string_view presetName, std::string_view fileT
     else
       stem += ch;
   }
-  // Not hidden, no blanks at either end.
+  // Not hidden.
   while (!stem.empty() && (stem.front() == '.' || stem.front() == ' ')) stem.erase(stem.begin());
-  while (!stem.empty() && stem.back() == ' ') stem.pop_back();
   // Cut to a length every file system takes, at a character boundary.
   if (stem.size() > kMaxFileNameBytes) {
     std::size_t cut = kMaxFileNameBytes;
     while (cut > 0 && (static_cast<unsigned char>(stem[cut]) & 0xC0) == 0x80) --cut;
     stem.resize(cut);
   }
+  // No blank at the end, also where the cut made one.
+  while (!stem.empty() && stem.back() == ' ') stem.pop_back();
   if (stem.empty() || !platform::IsValidUtf8(stem)) stem = "Preset";
   return stem + "." + std::string(fileType);
 }

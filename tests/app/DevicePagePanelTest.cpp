@@ -451,6 +451,50 @@ TEST_F(PanelPageTest, AFlashEndsWithItsFirstTimer) {
   EXPECT_FALSE(lit(page, "BtnMute1Dbl"));
 }
 
+// Each flash still ends 0.32 s after it began, however many overlap, but an
+// element waits on one timer at most: a fast controller does not pile them up.
+TEST_F(PanelPageTest, OverlappingFlashesEndAsBeforeWithOneTimerPerElement) {
+  auto* page = openKelm();
+  ASSERT_NE(page, nullptr);
+  const std::size_t before = loop.pendingTimerCount();
+  page->FlashElement("EncoHighlightVol");
+  const std::size_t withOne = loop.pendingTimerCount();
+  EXPECT_EQ(withOne, before + 1);
+  for (int i = 0; i < 200; ++i) page->FlashElement("EncoHighlightVol");
+  EXPECT_EQ(loop.pendingTimerCount(), withOne);
+  settle(0.33);
+  EXPECT_FALSE(lit(page, "EncoHighlightVol"));
+
+  // Flashes at 0, 0.2, 0.4, 0.71 and 1.02 s end the light at 0.32, 0.52,
+  // 0.72 and 1.03 s: each one at the end of the flash before it.
+  settle(1.0);
+  struct Step {
+    double after;  // seconds since the last step
+    bool flash;    // a flash right then
+    bool lit;      // what the panel shows then
+  };
+  for (const Step& s : {Step{0.0, true, true}, Step{0.2, true, true}, Step{0.11, false, true},
+                        Step{0.02, false, false}, Step{0.07, true, true}, Step{0.11, false, true},
+                        Step{0.02, false, false}, Step{0.18, true, true}, Step{0.02, false, false},
+                        Step{0.29, true, true}, Step{0.02, false, false}, Step{0.29, false, false}}) {
+    settle(s.after);
+    if (s.flash) page->FlashElement("EncoHighlightVol");
+    EXPECT_EQ(lit(page, "EncoHighlightVol"), s.lit) << loop.now();
+    EXPECT_LE(loop.pendingTimerCount(), before + 1);
+  }
+  // Other elements flash on their own timers.
+  settle(0.1);
+  page->FlashElement("EncoHighlightVol");
+  settle(0.1);
+  page->FlashElement("EncoHighlightPan");
+  settle(0.23);
+  EXPECT_FALSE(lit(page, "EncoHighlightVol"));
+  EXPECT_TRUE(lit(page, "EncoHighlightPan"));
+  settle(0.1);
+  EXPECT_FALSE(lit(page, "EncoHighlightPan"));
+  EXPECT_EQ(loop.pendingTimerCount(), before);
+}
+
 TEST_F(PanelPageTest, NoFlashEndsOnAPageThatHasGone) {
   auto* page = openKelm();
   ASSERT_NE(page, nullptr);

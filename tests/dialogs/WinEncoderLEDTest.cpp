@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QPointer>
 #include <QSlider>
 
 #include "SettingsFixture.h"
@@ -358,6 +359,19 @@ TEST_F(WinEncoderLEDTest, TheTableWorksWhileTheBankIsOnItsWayAndEditsOutliveTheW
   w = openWith(Model::Kelm);
   EXPECT_EQ(element->CurrentEncoderSendMode, EncoderSendMode::normal);
   EXPECT_EQ(cellOf(*w, 5)->CoBMode->currentIndex(), 0);
+}
+
+// The table's model goes with its window: opening and closing the window
+// again and again leaves nothing behind.
+TEST_P(WinEncoderLEDModelTest, TheTableModelGoesWithItsWindow) {
+  auto* w = openWith(GetParam());
+  ASSERT_NE(w, nullptr);
+  QPointer<QObject> window(w);
+  QPointer<QObject> model(w->tableMain->model());
+  ASSERT_FALSE(model.isNull());
+  closeWindow();
+  ASSERT_TRUE(window.isNull());
+  EXPECT_TRUE(model.isNull());
 }
 
 TEST_P(WinEncoderLEDModelTest, Screenshot) {

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "vocabulary/KelmPresetFile.h"
 #include "vocabulary/PresetFile.h"
 
 namespace trimvane::test {
@@ -247,6 +248,54 @@ TEST(PresetFileTest, WhatIsNotARegularReadableFileIsRefused) {
   if (::geteuid() != 0) {  // permissions do not stop the superuser
     fs::permissions(dir.path() / "real.zPres", fs::perms::none);
     expectRefused(pf::Parse(dir.path() / "real.zPres"), "cannot be opened");
+  }
+}
+
+// Any name the folder takes is exported, up to the longest one allowed; the
+// file written beside it on the way does not need room for the name twice.
+TEST(PresetFileTest, EveryNameTheFolderTakesIsExportedByBothModels) {
+  TempDir dir;
+  for (std::size_t length : {7u, 120u, 244u, 245u, 250u, 255u}) {
+    SCOPED_TRACE(length);
+    const std::string name = std::string(length - 6, 'p') + ".zPres";
+    const fs::path file = dir.path() / name;
+    ASSERT_TRUE(pf::Export(file, patternBank(), "Vorn")) << pf::Export(file, patternBank(), "Vorn").Detail;
+    EXPECT_EQ(entries(dir.path()), std::set<std::string>{name});
+    EXPECT_EQ(pf::Parse(file).preset->name, "Vorn");
+    const auto kelm = KelmPresetFile::Export(file, Bytes(KelmPresetFile::BankBytes, 7), {}, "Kelm");
+    EXPECT_TRUE(kelm) << kelm.Detail;
+    EXPECT_EQ(entries(dir.path()), std::set<std::string>{name});
+    EXPECT_EQ(KelmPresetFile::Parse(file).preset->name, "Kelm");
+    fs::remove(file);
+  }
+}
+
+// The proposed name is one the save panel can offer: no folder, not hidden,
+// no blank at either end, at most 120 bytes before the type, whole
+// characters only.
+TEST(PresetFileTest, TheProposedNameIsSafeAndTrimmed) {
+  struct Case {
+    std::string preset, proposed;
+  };
+  const std::string a119(119, 'a');
+  const std::string e = "\xC3\xA9";  // two bytes
+  for (const Case& c : std::vector<Case>{
+           {"Mix", "Mix.zPres"},
+           {"  Drums 1  ", "Drums 1.zPres"},
+           {"..hidden", "hidden.zPres"},
+           {"a/b\\c\td", "a_b_c_d.zPres"},
+           {"", "Preset.zPres"},
+           {"   ", "Preset.zPres"},
+           {std::string(130, 'x'), std::string(120, 'x') + ".zPres"},
+           // The cut leaves a blank at the end, which goes too.
+           {a119 + " b", a119 + ".zPres"},
+           {std::string(118, 'a') + "  b", std::string(118, 'a') + ".zPres"},
+           // The cut does not split a character.
+           {a119 + e, a119 + ".zPres"},
+           {std::string(118, 'a') + e + "z", std::string(118, 'a') + e + ".zPres"},
+       }) {
+    SCOPED_TRACE(c.preset);
+    EXPECT_EQ(PresetFileText::ProposedFileName(c.preset, pf::FileType), c.proposed);
   }
 }
 
