@@ -213,8 +213,7 @@ QString SafePresetFileName(const std::string& presetName) {
   name = name.trimmed();
   // "." and ".." name folders, not files.
   if (name.isEmpty() || name == QStringLiteral(".") || name == QStringLiteral("..")) name = QStringLiteral("Preset");
-  return name + QStringLiteral(".") +
-         QString::fromLatin1(PresetFile::FileType.data(), static_cast<qsizetype>(PresetFile::FileType.size()));
+  return name + QStringLiteral(".") + PresetFileSuffix();
 }
 
 }  // namespace

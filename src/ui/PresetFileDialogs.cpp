@@ -17,10 +17,6 @@ namespace {
 // program.
 std::filesystem::path g_lastFolder;
 
-QString fileType() {
-  return QString::fromLatin1(PresetFile::FileType.data(), static_cast<qsizetype>(PresetFile::FileType.size()));
-}
-
 std::filesystem::path documentsFolder() {
   QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
   if (folder.isEmpty() || !QDir(folder).exists()) folder = QDir::homePath();
@@ -30,7 +26,7 @@ std::filesystem::path documentsFolder() {
 FileDialogOptions presetDialog(const char* titleKey) {
   FileDialogOptions options;
   options.title = Text(titleKey);
-  options.nameFilters = {PresetFileKind() + QStringLiteral(" (*.") + fileType() + QStringLiteral(")")};
+  options.nameFilters = {PresetFileKind() + QStringLiteral(" (*.") + PresetFileSuffix() + QStringLiteral(")")};
   options.directory = PresetFileFolder();
   return options;
 }
@@ -46,6 +42,10 @@ FileDone remembering(FileDone done) {
 
 QString PresetFileKind() { return Text("sPresetFileKind"); }
 
+QString PresetFileSuffix() {
+  return QString::fromLatin1(PresetFile::FileType.data(), static_cast<qsizetype>(PresetFile::FileType.size()));
+}
+
 std::filesystem::path PresetFileFolder() {
   std::error_code ec;
   if (!g_lastFolder.empty() && std::filesystem::is_directory(g_lastFolder, ec)) return g_lastFolder;
@@ -58,7 +58,7 @@ void ChoosePresetFileToOpen(QWidget* over, FileDone done) {
 
 void ChoosePresetFileToSave(QWidget* over, const QString& suggestedName, FileDone done) {
   FileDialogOptions options = presetDialog("tOptionsPdDlgExport");
-  options.defaultSuffix = fileType();
+  options.defaultSuffix = PresetFileSuffix();
   options.suggestedName = suggestedName;
   dialogs().ChooseFileToSave(over, options, remembering(std::move(done)));
 }

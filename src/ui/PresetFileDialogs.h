@@ -17,6 +17,8 @@ namespace trimvane {
 
 // What the menus and filters call a preset file ("Trimvane Preset").
 QString PresetFileKind();
+// The suffix of both models' preset files, without the point.
+QString PresetFileSuffix();
 
 void ChoosePresetFileToOpen(QWidget* over, FileDone done);
 // `suggestedName` is the file name the dialog proposes.
