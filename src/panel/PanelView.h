@@ -10,11 +10,11 @@
 // device-pixel ratio, the live layer from the panel state. Writers of the
 // state ask for a redraw through KelmPanel::Redraw() (SetFaderPosition and
 // SetHighlight do it themselves); the view then redraws only where the
-// state changed since the last request. A click on a control posts "zlv.EventKeyButtonClicked" with
-// "Result" = the control's VectorElementPtr; a drag on a fader cap writes
-// the dragged fader of Shared::CurrentDevice's active fader unit, whose
-// "zlv.EventKeyFaderPositionChanged" the page turns into
-// KelmPanel::SetFaderPosition.
+// state changed since the last request. A click on a control posts
+// "zlv.EventKeyButtonClicked" with "Result" = the control's VectorElementPtr;
+// a drag on a fader cap writes the dragged fader of Shared::CurrentDevice's
+// active fader unit, whose "zlv.EventKeyFaderPositionChanged" the page turns
+// into KelmPanel::SetFaderPosition.
 
 #include <QColor>
 #include <QImage>
