@@ -262,8 +262,11 @@ TEST_F(QtMainLoopTest, ARearmedTimerFiresOneIntervalAfterItsLastRearm) {
   ASSERT_GE(onceAt, 0.0);
   EXPECT_GE(onceAt - lastRearm, 0.149);
   EXPECT_GE(repeating[0] - lastRearm, 0.149);
-  EXPECT_GE(repeating[1] - repeating[0], 0.14) << "then it repeats at its own interval";
-  EXPECT_GE(repeating[2] - repeating[1], 0.14);
+  // Then it repeats at its own interval, counted from the last re-arm: a
+  // firing that a busy machine delivers late does not move the next one, so
+  // the gap between two deliveries may be shorter than the interval.
+  for (std::size_t i = 1; i < 3; ++i)
+    EXPECT_GE(repeating[i] - lastRearm, 0.15 * static_cast<double>(i + 1) * 0.95) << "firing " << i;
   EXPECT_FALSE(once->isValid());
   EXPECT_FALSE(once->rearm());
   every->invalidate();
