@@ -34,7 +34,7 @@ WinColors::WinColors() : SettingsWindowBase("WinColors", Text("vColors"), colors
   LblFixedColor = MakeLabel(this, "LblFixedColor", Text("vFixedColor"));
   LblMidiControlled = MakeLabel(this, "LblMidiControlled", Text("vColorsDlgDAWColours"));
   RadioModeOff = MakeRadio(this, "RadioModeOff", Text("vOff"));
-  RadioModeFixedColor = MakeRadio(this, "RadioModeFixedColor", Text("vMidiControlled"));
+  RadioModeFixedColor = MakeRadio(this, "RadioModeFixedColor", Text("vFixedColor"));
   RadioModeRainbow = MakeRadio(this, "RadioModeRainbow", Text("vRainbow"));
   SldRainbowSpeed = new QSlider(Qt::Horizontal, this);
   SldRainbowSpeed->setObjectName(QStringLiteral("SldRainbowSpeed"));

@@ -322,11 +322,15 @@ void WinCalibration::currentDevice_CalibrationMeasured(std::uint8_t slaveNo, std
 void WinCalibration::StepperFader1ValueChanged(CalibrationStepper* sender) {
   if (sender == nullptr || sender->tag() < 0 || sender->tag() >= kFaderCount) return;
   visibleVals[static_cast<std::size_t>(sender->tag())] = static_cast<std::int8_t>(sender->value());
+  // Like a proposed result, an edit reaches the unit only through Save, so
+  // a close other than Save asks rather than dropping it without a word.
+  somethingToSave = true;
   RefreshValueLabels(false);
 }
 
 void WinCalibration::StepperFaderBaseValueChanged() {
   visibleBaseVal = static_cast<std::int8_t>(std::clamp(StepperFaderBase->value(), kBaseMin, kBaseMax));
+  somethingToSave = true;
   RefreshValueLabels(false);
 }
 

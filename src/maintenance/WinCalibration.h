@@ -17,9 +17,10 @@
 // main thread, in order; the label and control updates are queued on the main
 // queue, so a test runs the loop before it looks at them.
 //
-// Nothing is undone when the window closes: values written during an
-// automatic calibration stay in the unit (unstored) whatever the answer to
-// the closing question.
+// A close other than Save asks whether to save once the user has changed a
+// value or an automatic calibration has proposed new ones. Nothing is undone
+// when the window closes: values written during an automatic calibration
+// stay in the unit (unstored) whatever the answer.
 
 #include <QPointer>
 #include <QWidget>
@@ -116,7 +117,8 @@ class WinCalibration final : public WindowBase {
   bool IsDiscardClose = true;
   // The fader-shake timer of the automatic calibration.
   std::shared_ptr<platform::Timer> dtMoveFaders;
-  // An automatic calibration's result is shown and not saved.
+  // Values the user changed, or an automatic calibration's result, are
+  // shown and not saved: a close other than Save asks whether to save.
   bool somethingToSave = false;
   CalibrationParameters calibParameters;
   // 0 until the fader shake ends, then one more for every measured value.

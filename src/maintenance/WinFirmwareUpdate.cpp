@@ -285,7 +285,12 @@ void WinFirmwareUpdate::BtnUpdateFwUpdateClick() {
 
 void WinFirmwareUpdate::BtnUpdateModeOnClick() { SwitchToUpdateMode(); }
 void WinFirmwareUpdate::BtnUpdateModeOffClick() { SwitchToNormalMode(); }
-void WinFirmwareUpdate::BtnFwUpdateCloseClick() { TryClose(); }
+void WinFirmwareUpdate::BtnFwUpdateCloseClick() {
+  // A refused close would otherwise look like a dead button: say what lets
+  // the page go. Only the button says it; the device page's own attempts
+  // to close the page stay silent.
+  if (!TryClose()) AddLogLine(Text("sFirmUpCloseInUpdMode").arg(Text("sFirmUpModeOff")));
+}
 
 // ----- the procedure -----
 

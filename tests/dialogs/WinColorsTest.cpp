@@ -8,6 +8,7 @@
 
 #include "PresetBankWindowFixture.h"
 #include "dialogs/WinColors.h"
+#include "platform/Localisation.h"
 
 namespace trimvane::test {
 namespace {
@@ -213,6 +214,9 @@ TEST_F(WinColorsTest, TheSecondModelsColourButtonOpensItAndScreenshot) {
   ASSERT_NE(w, nullptr);
   EXPECT_TRUE(w->ColorPicker->isEnabled());
   EXPECT_EQ(w->windowTitle(), w->LblTitle->text());
+  // The fixed-colour choice says what it selects, not what the MIDI box says.
+  EXPECT_EQ(w->RadioModeFixedColor->text().toStdString(), platform::text("vFixedColor"));
+  EXPECT_NE(w->RadioModeFixedColor->text(), w->ChkMidiControlled->text());
   screenshot("WinColors");
   w->ColorPicker->click();
   ASSERT_NE(w->colorDialog(), nullptr);

@@ -16,6 +16,7 @@
 #include "link/ControllerSettings.h"
 #include "maintenance/WinFirmwareUpdate.h"
 #include "platform/Localisation.h"
+#include "ui/Texts.h"
 
 namespace trimvane::test {
 namespace {
@@ -79,6 +80,11 @@ class FirmwarePageTest : public PageFixture {
     return out;
   }
   std::size_t logSize(WinFirmwareUpdate* fw) { return logLines(fw).size(); }
+  // What a refused Close logs: it names the service button that leaves
+  // update mode.
+  static std::string closeRefusedLine() {
+    return Text("sFirmUpCloseInUpdMode").arg(Text("sFirmUpModeOff")).toStdString();
+  }
 
   // Every frame the controller receives, with the virtual time it came at.
   struct Timed {
@@ -196,6 +202,38 @@ TEST_F(FirmwarePageTest, OpeningLogsTheWarningThenTheControllersFirmwareAndClosi
   EXPECT_TRUE(gone.isNull());
 }
 
+// A refused Close says why and what to do, one line per click (also when the
+// controller came up in update mode, below); the device page's own attempts
+// to close the page add nothing to the log.
+TEST_F(FirmwarePageTest, CloseRefusedInUpdateModeTellsHowToLeaveIt) {
+  const std::string hint = closeRefusedLine();
+  EXPECT_NE(hint.find(T("sFirmUpModeOff")), std::string::npos) << hint;
+  kelmCtl.setAnswering(SimController::Answer::UpdateModeSwitch, false);
+  auto* page = openKelm();
+  auto* fw = openFirmwarePage(page);
+  ASSERT_NE(fw, nullptr);
+  fw->BtnUpdateModeOn->click();
+  settle(3.0);
+  ASSERT_TRUE(fw->adminWantsUpdateMode);
+  ASSERT_FALSE(Shared::CurrentDevice->IsInUpdateMode());
+  const std::size_t at = logSize(fw);
+  fw->BtnFwUpdateClose->click();
+  fw->BtnFwUpdateClose->click();
+  page->BtnFwUpdateBackgroundClick();
+  page->CloseDialog();
+  EXPECT_EQ(FirmwarePageBase::ActivePage, fw);
+  EXPECT_FALSE(page->OverlayUpdate->isHidden());
+  EXPECT_EQ(logLines(fw, at), (std::vector<std::string>{hint, hint}));
+
+  // Update mode off: Close closes, without the line.
+  fw->BtnUpdateModeOff->click();
+  QPointer<WinFirmwareUpdate> gone(fw);
+  fw->BtnFwUpdateClose->click();
+  settle();
+  EXPECT_TRUE(gone.isNull());
+  EXPECT_TRUE(page->OverlayUpdate->isHidden());
+}
+
 TEST_F(FirmwarePageTest, StatusAndVersionRepliesAreLoggedOnlyWhileIdle) {
   struct Case {
     std::uint8_t status, version;
@@ -305,6 +343,10 @@ TEST_F(FirmwarePageTest, ShownBecauseTheControllerCameInUpdateModeThePageSendsNo
   // The page came with the link's report, so only the replies are logged.
   EXPECT_EQ(logLines(fw, 3), (std::vector<std::string>{T("sFirmUpNoFirmFound"), "Firmware version: 9.5"}));
   EXPECT_FALSE(fw->TryClose());  // in update mode
+  const std::size_t refused = logSize(fw);
+  fw->BtnFwUpdateClose->click();
+  EXPECT_EQ(FirmwarePageBase::ActivePage, fw);
+  EXPECT_EQ(logLines(fw, refused), std::vector<std::string>{closeRefusedLine()});
 
   // Firmware in order while in an update mode the page did not ask for:
   // back to normal mode, after which the page may go.

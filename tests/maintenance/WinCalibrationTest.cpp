@@ -2,6 +2,7 @@
 // the simulated controller: the values it reads, the manual edits and what
 // Save and the other closes send, and the automatic calibration on the
 // virtual clock.
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -270,8 +271,16 @@ TEST_F(WinCalibrationTest, NegativeValuesAndTheBaseStayWithinTheirBytes) {
   EXPECT_EQ(commandsTo(vornCtl), concat({tenValues(1, {0xF6, 0x80, 0x7F, 0, 72, 0, 0, 0, 0, 72}), {cmd({0x20, 0x2C, 0x01})}}));
 }
 
-TEST_F(WinCalibrationTest, EveryOtherCloseDropsManualEditsWithoutAQuestion) {
+// A manual edit is never thrown away without a word: every close but Save
+// asks, as after an automatic calibration, and "Yes" keeps the edit in the
+// unit. An untouched window closes silently, the click on the main window
+// included.
+TEST_F(WinCalibrationTest, EveryCloseButSaveAsksWhetherToKeepAManualEdit) {
   const std::vector<std::pair<const char*, std::function<void()>>> closes = {
+      {"main window", [this] {
+         QEvent activate(QEvent::WindowActivate);
+         QApplication::sendEvent(mainWindow(), &activate);
+       }},
       {"Discard", [this] { win_->BtnDiscard->click(); }},
       {"title bar", [this] { win_->close(); }},
       {"Esc", [this] {
@@ -280,20 +289,47 @@ TEST_F(WinCalibrationTest, EveryOtherCloseDropsManualEditsWithoutAQuestion) {
        }},
       {"the page", [this] { page()->CloseDialog(); }},
   };
-  for (const auto& [how, close] : closes) {
-    SCOPED_TRACE(how);
-    auto* w = open(0);
-    ASSERT_NE(w, nullptr);
-    QPointer<WinCalibration> alive(w);
-    step(w->StepperFader[0], 3);
-    step(w->StepperFaderBase, -2);
-    vornCtl.clearReceived();
-    close();
-    settle();
-    EXPECT_EQ(commandsTo(vornCtl), std::vector<Frame>{});
-    EXPECT_TRUE(alerts().empty());
-    EXPECT_TRUE(alive.isNull());
-    EXPECT_EQ(vornCtl.calibrationValues(0), (Bytes{0, 0, 0, 0, 100, 0, 0, 0, 0, 100}));
+  const Bytes unitBefore{0, 0, 0, 0, 100, 0, 0, 0, 0, 100};
+  for (const bool edited : {false, true}) {
+    for (const auto& [how, close] : closes) {
+      SCOPED_TRACE(std::string(how) + (edited ? ", edited" : ", untouched"));
+      const bool yes = std::string(how) == "main window";
+      vornCtl.setCalibrationValues(0, unitBefore);
+      auto* w = open(0);
+      ASSERT_NE(w, nullptr);
+      QPointer<WinCalibration> alive(w);
+      if (edited) {
+        step(w->StepperFader[0], 2);
+        step(w->StepperFaderBase, -2);
+        settle();
+        ASSERT_EQ(labels().front(), "1.02");
+      }
+      const std::size_t before = alerts().size();
+      vornCtl.clearReceived();
+      close();
+      settle();
+      EXPECT_TRUE(alive.isNull());
+      EXPECT_EQ(page()->currentDialog, nullptr);
+      EXPECT_EQ(commandsTo(vornCtl), std::vector<Frame>{});
+      if (!edited) {
+        EXPECT_EQ(alerts().size(), before);
+        continue;
+      }
+      ASSERT_EQ(alerts().size(), before + 1);
+      const auto& question = alerts().back();
+      EXPECT_EQ(question.alert.message, "Save?");
+      EXPECT_EQ(question.alert.buttons, (QStringList{"Yes", "No"}));
+      question.done(yes ? 0 : 1);
+      settle();
+      if (yes) {
+        const Bytes kept{2, 0, 0, 0, 98, 0, 0, 0, 0, 98};
+        EXPECT_EQ(calibrationCommands(), concat({tenValues(1, kept), {cmd({0x20, 0x2C, 0x01})}}));
+        EXPECT_EQ(vornCtl.calibrationStored(0), kept);
+      } else {
+        EXPECT_EQ(commandsTo(vornCtl), std::vector<Frame>{});
+        EXPECT_EQ(vornCtl.calibrationStored(0), unitBefore);
+      }
+    }
   }
 }
 
