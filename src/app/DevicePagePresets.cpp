@@ -17,9 +17,11 @@
 
 #include "app/DevicePages.h"
 #include "link/PresetElement.h"
+#include "platform/Utf8.h"
 #include "ui/PresetFileDialogs.h"
 #include "ui/Texts.h"
 #include "vocabulary/PresetFile.h"
+#include "vocabulary/PresetFileText.h"
 #include "vocabulary/PresetImport.h"
 
 namespace trimvane {
@@ -201,21 +203,6 @@ bool hasPreset(const platform::UserInfo& info) {
   return preset != nullptr && *preset != nullptr;
 }
 
-// The file name an export proposes: the preset's name without what no file
-// name may hold (a folder separator, NUL, control characters), "Preset" when
-// nothing is left, and the preset file's suffix.
-QString SafePresetFileName(const std::string& presetName) {
-  QString name;
-  for (const QChar ch : QString::fromStdString(presetName)) {
-    if (ch == u'/' || ch.category() == QChar::Other_Control) continue;
-    name += ch;
-  }
-  name = name.trimmed();
-  // "." and ".." name folders, not files.
-  if (name.isEmpty() || name == QStringLiteral(".") || name == QStringLiteral("..")) name = QStringLiteral("Preset");
-  return name + QStringLiteral(".") + PresetFileSuffix();
-}
-
 }  // namespace
 
 // ----- both pages -----
@@ -342,7 +329,8 @@ void ViewControllerVorn::BtnHamburgerMenuExportClick() {
       ShowPresetFileError(self->window(), data.AlertTextKey, data.Detail);
       return;
     }
-    ChoosePresetFileToSave(self->window(), SafePresetFileName(data.name),
+    ChoosePresetFileToSave(self->window(),
+                           QString::fromStdString(PresetFileText::ProposedFileName(data.name, PresetFile::FileType)),
                            [self, data](std::optional<std::filesystem::path> path) {
                              if (!self || !path) return;
                              const PresetFile::WriteResult written = PresetFile::Export(*path, data.bank, data.name);

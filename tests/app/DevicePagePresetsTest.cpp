@@ -404,7 +404,7 @@ TEST_F(DevicePagePresetsTest, ExportProposesASafeFileNameAndCancelSavesNothing) 
   auto* page = openVorn();
   ASSERT_NE(page, nullptr);
   const std::pair<std::string, QString> cases[] = {
-      {"a/b\x01" "c\x7f", QStringLiteral("abc.zPres")},
+      {"a/b\x01" "c\x7f", QStringLiteral("a_bc.zPres")},
       {"  ", QStringLiteral("Preset.zPres")},
       {"", QStringLiteral("Preset.zPres")},
       {"..", QStringLiteral("Preset.zPres")},
