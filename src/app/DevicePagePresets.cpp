@@ -81,8 +81,9 @@ ItemRuns itemRuns(const QModelIndex& index, const QFont& base, const QColor& tex
 }
 
 // Paints the runs one after the other on one common baseline, vertically
-// centred. The name comes from the controller: it is drawn as it stands,
-// never read as markup, and a line break in it is drawn as a blank.
+// centred. The name comes from the controller: it is drawn as plain text,
+// never read as markup (its controls were taken out when the list was
+// built).
 void paintRuns(QPainter& p, const QRect& rect, const ItemRuns& item) {
   int ascent = 0;
   int descent = 0;
@@ -111,14 +112,9 @@ void paintRuns(QPainter& p, const QRect& rect, const ItemRuns& item) {
       continue;
     }
     if (run.text.isEmpty()) continue;
-    QString text = run.text;
-    for (QChar& ch : text)
-      if (ch.category() == QChar::Other_Control || ch.category() == QChar::Separator_Line ||
-          ch.category() == QChar::Separator_Paragraph)
-        ch = u' ';
     p.setFont(run.font);
     p.setPen(run.colour);
-    p.drawText(QPoint(x, baseline), text);
+    p.drawText(QPoint(x, baseline), run.text);
     x += advance;
     if (x > rect.right()) break;
   }
@@ -240,7 +236,9 @@ void DevicePageBase::RefreshPresetCombo() {
   for (const auto& preset : CurrentDevice->lsPresets) {
     if (!preset) continue;
     const QString number = QString::number(preset->DisplayNo()) + QStringLiteral(". ");
-    const QString name = QString::fromStdString(preset->Name().value_or(""));
+    // Shown without controls or direction controls, so that a name cannot
+    // break its line or draw in another order; the preset keeps its name.
+    const QString name = QString::fromStdString(platform::NeutralisedForDisplay(preset->Name().value_or("")));
     const QString marker = ShowsDefaultMarker() && preset->IsDefault()
                                ? QStringLiteral(" (") + Text("sDefault") + QStringLiteral(")")
                                : QString();
