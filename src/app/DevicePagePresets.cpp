@@ -17,9 +17,11 @@
 
 #include "app/DevicePages.h"
 #include "link/PresetElement.h"
+#include "platform/Utf8.h"
 #include "ui/PresetFileDialogs.h"
 #include "ui/Texts.h"
 #include "vocabulary/PresetFile.h"
+#include "vocabulary/PresetFileText.h"
 #include "vocabulary/PresetImport.h"
 
 namespace trimvane {
@@ -79,8 +81,9 @@ ItemRuns itemRuns(const QModelIndex& index, const QFont& base, const QColor& tex
 }
 
 // Paints the runs one after the other on one common baseline, vertically
-// centred. The name comes from the controller: it is drawn as it stands,
-// never read as markup, and a line break in it is drawn as a blank.
+// centred. The name comes from the controller: it is drawn as plain text,
+// never read as markup (its controls were taken out when the list was
+// built).
 void paintRuns(QPainter& p, const QRect& rect, const ItemRuns& item) {
   int ascent = 0;
   int descent = 0;
@@ -109,14 +112,9 @@ void paintRuns(QPainter& p, const QRect& rect, const ItemRuns& item) {
       continue;
     }
     if (run.text.isEmpty()) continue;
-    QString text = run.text;
-    for (QChar& ch : text)
-      if (ch.category() == QChar::Other_Control || ch.category() == QChar::Separator_Line ||
-          ch.category() == QChar::Separator_Paragraph)
-        ch = u' ';
     p.setFont(run.font);
     p.setPen(run.colour);
-    p.drawText(QPoint(x, baseline), text);
+    p.drawText(QPoint(x, baseline), run.text);
     x += advance;
     if (x > rect.right()) break;
   }
@@ -201,21 +199,6 @@ bool hasPreset(const platform::UserInfo& info) {
   return preset != nullptr && *preset != nullptr;
 }
 
-// The file name an export proposes: the preset's name without what no file
-// name may hold (a folder separator, NUL, control characters), "Preset" when
-// nothing is left, and the preset file's suffix.
-QString SafePresetFileName(const std::string& presetName) {
-  QString name;
-  for (const QChar ch : QString::fromStdString(presetName)) {
-    if (ch == u'/' || ch.category() == QChar::Other_Control) continue;
-    name += ch;
-  }
-  name = name.trimmed();
-  // "." and ".." name folders, not files.
-  if (name.isEmpty() || name == QStringLiteral(".") || name == QStringLiteral("..")) name = QStringLiteral("Preset");
-  return name + QStringLiteral(".") + PresetFileSuffix();
-}
-
 }  // namespace
 
 // ----- both pages -----
@@ -253,7 +236,9 @@ void DevicePageBase::RefreshPresetCombo() {
   for (const auto& preset : CurrentDevice->lsPresets) {
     if (!preset) continue;
     const QString number = QString::number(preset->DisplayNo()) + QStringLiteral(". ");
-    const QString name = QString::fromStdString(preset->Name().value_or(""));
+    // Shown without controls or direction controls, so that a name cannot
+    // break its line or draw in another order; the preset keeps its name.
+    const QString name = QString::fromStdString(platform::NeutralisedForDisplay(preset->Name().value_or("")));
     const QString marker = ShowsDefaultMarker() && preset->IsDefault()
                                ? QStringLiteral(" (") + Text("sDefault") + QStringLiteral(")")
                                : QString();
@@ -342,7 +327,8 @@ void ViewControllerVorn::BtnHamburgerMenuExportClick() {
       ShowPresetFileError(self->window(), data.AlertTextKey, data.Detail);
       return;
     }
-    ChoosePresetFileToSave(self->window(), SafePresetFileName(data.name),
+    ChoosePresetFileToSave(self->window(),
+                           QString::fromStdString(PresetFileText::ProposedFileName(data.name, PresetFile::FileType)),
                            [self, data](std::optional<std::filesystem::path> path) {
                              if (!self || !path) return;
                              const PresetFile::WriteResult written = PresetFile::Export(*path, data.bank, data.name);

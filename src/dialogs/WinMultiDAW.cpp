@@ -11,6 +11,7 @@
 #include "link/Brix.h"
 #include "link/PresetElement.h"
 #include "model/BrixX.h"
+#include "platform/Utf8.h"
 #include "ui/DesktopActions.h"
 #include "ui/DialogService.h"
 #include "ui/InfoButton.h"
@@ -125,7 +126,10 @@ void WinMultiDAW::FillPresetTitles() {
       const auto it = std::find_if(presets.begin(), presets.end(), [n](const auto& p) { return p && p->ID == n - 1; });
       if (it != presets.end()) {
         const auto name = (*it)->Name();
-        if (name && !name->empty()) title += QStringLiteral(" (") + QString::fromStdString(*name) + QStringLiteral(")");
+        // Shown without controls or direction controls, as in the preset list.
+        if (name && !name->empty())
+          title += QStringLiteral(" (") + QString::fromStdString(platform::NeutralisedForDisplay(*name)) +
+                   QStringLiteral(")");
       }
     }
     CurrentPresetsList.push_back(title);

@@ -61,6 +61,63 @@ std::vector<CodePointAt> DecodeUtf8Lossy(std::string_view text) {
 
 bool IsValidUtf8(std::string_view text) { return DecodeUtf8(text).has_value(); }
 
+NextCodePoint DecodeUtf8At(std::string_view text, std::size_t offset) {
+  const auto one = decodeAt(text, offset);
+  if (!one) return {kReplacementCharacter, 1, false};
+  return {one->first, one->second, true};
+}
+
+OutsideCharacter ClassifyOutsideCharacter(char32_t c) {
+  switch (c) {
+    case U'\t':
+    case U'\n':
+    case 0x0B:
+    case 0x0C:
+    case U'\r':
+    case 0x85:    // next line
+    case 0x2028:  // line separator
+    case 0x2029:  // paragraph separator
+      return OutsideCharacter::Break;
+    case 0x00AD:
+    case 0x061C:
+    case 0x200B:
+    case 0x200E:
+    case 0x200F:
+    case 0xFEFF:
+      return OutsideCharacter::Invisible;
+    default:
+      break;
+  }
+  if (c < 0x20 || (c >= 0x7F && c <= 0x9F)) return OutsideCharacter::Control;
+  if ((c >= 0x202A && c <= 0x202E) || (c >= 0x2060 && c <= 0x2064) || (c >= 0x2066 && c <= 0x206F) ||
+      (c >= 0xFFF9 && c <= 0xFFFB))
+    return OutsideCharacter::Invisible;
+  return OutsideCharacter::Ordinary;
+}
+
+std::string NeutralisedForDisplay(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size();) {
+    const NextCodePoint next = DecodeUtf8At(text, i);
+    i += next.length;
+    switch (ClassifyOutsideCharacter(next.codePoint)) {
+      case OutsideCharacter::Ordinary:
+        AppendUtf8(out, next.codePoint);
+        break;
+      case OutsideCharacter::Break:
+        out += ' ';
+        break;
+      case OutsideCharacter::Control:
+        AppendUtf8(out, kReplacementCharacter);
+        break;
+      case OutsideCharacter::Invisible:
+        break;
+    }
+  }
+  return out;
+}
+
 void AppendUtf8(std::string& out, char32_t c) {
   if (c > kMaxCodePoint || isSurrogate(c)) c = 0xFFFD;
   if (c < 0x80) {

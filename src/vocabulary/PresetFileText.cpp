@@ -127,16 +127,29 @@ std::vector<std::string_view> SplitLines(std::string_view text) {
 }
 
 std::string ProposedFileName(std::string_view presetName, std::string_view fileType) {
+  // The name usually comes from the controller: it is read once, and only
+  // until the stem is long enough to be cut.
   std::string stem;
-  for (char ch : presetName) {
-    const auto u = static_cast<unsigned char>(ch);
-    if (ch == '/' || ch == '\\' || u < 0x20 || u == 0x7F)
-      stem += '_';
-    else
-      stem += ch;
+  for (std::size_t i = 0; i < presetName.size() && stem.size() <= kMaxFileNameBytes;) {
+    const platform::NextCodePoint next = platform::DecodeUtf8At(presetName, i);
+    i += next.length;
+    if (!next.wellFormed) continue;
+    char32_t c = next.codePoint;
+    switch (platform::ClassifyOutsideCharacter(c)) {
+      case platform::OutsideCharacter::Ordinary:
+        break;
+      case platform::OutsideCharacter::Break:
+        c = U' ';
+        break;
+      case platform::OutsideCharacter::Control:
+      case platform::OutsideCharacter::Invisible:
+        continue;
+    }
+    if (c == U'/' || c == U'\\') c = U'_';
+    // Not hidden, no blank at the start.
+    if (stem.empty() && (c == U'.' || c == U' ')) continue;
+    platform::AppendUtf8(stem, c);
   }
-  // Not hidden.
-  while (!stem.empty() && (stem.front() == '.' || stem.front() == ' ')) stem.erase(stem.begin());
   // Cut to a length every file system takes, at a character boundary.
   if (stem.size() > kMaxFileNameBytes) {
     std::size_t cut = kMaxFileNameBytes;
@@ -145,7 +158,7 @@ std::string ProposedFileName(std::string_view presetName, std::string_view fileT
   }
   // No blank at the end, also where the cut made one.
   while (!stem.empty() && stem.back() == ' ') stem.pop_back();
-  if (stem.empty() || !platform::IsValidUtf8(stem)) stem = "Preset";
+  if (stem.empty()) stem = "Preset";
   return stem + "." + std::string(fileType);
 }
 

@@ -35,9 +35,12 @@ std::optional<std::vector<std::uint8_t>> ParseHexLine(std::string_view line, std
 // text ends in CR LF.
 std::vector<std::string_view> SplitLines(std::string_view text);
 
-// A file name for the save panel from a preset's name: no folder separators,
-// control characters or leading dot, not empty, of a sensible length; with
-// ".<type>" added.
+// A file name for the save panel from a preset's name, for both models: each
+// folder separator (/ and \) becomes "_", each tab or line break a blank;
+// other control characters, direction controls, invisible format characters
+// and bytes that are not UTF-8 are taken out; no leading dot or blank, no
+// trailing blank, at most 120 bytes of whole characters; "Preset" when
+// nothing is left; with ".<type>" added. Linear in the name's size.
 std::string ProposedFileName(std::string_view presetName, std::string_view fileType);
 
 // The whole content of a regular file of at most MaxFileBytes. No value for

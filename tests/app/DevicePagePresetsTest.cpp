@@ -231,6 +231,31 @@ TEST_F(DevicePagePresetsTest, NamesAreShownAsPlainText) {
   page->CoBPresets->grab();  // the painted runs draw without trouble
 }
 
+// Tabs and line breaks are shown as blanks, other controls as U+FFFD and
+// direction controls not at all, so that a name cannot break its line or
+// turn "evil.exe" round; the name itself stays as the controller holds it.
+class ListDisplayTest : public DevicePagePresetsTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(ListDisplayTest, NamesAreShownWithoutControlCharactersButKeptAsTheyAre) {
+  const bool kelm = GetParam();
+  DevicePageBase* page = kelm ? static_cast<DevicePageBase*>(openKelm()) : openVorn();
+  ASSERT_NE(page, nullptr);
+  const std::string raw = "A\nB\tC\x01\xE2\x80\xAE" "evil.exe";  // U+202E before "evil"
+  const QString shown = QStringLiteral("A B C\uFFFDevil.exe");
+  renameOnController(kelm ? kelmCtl : vornCtl, page, 1, raw);
+  EXPECT_EQ(items(page)[1], QStringLiteral("2. ") + shown);
+  // The painted runs and the closed box show the same.
+  EXPECT_EQ(page->CoBPresets->itemData(1, Qt::UserRole + 2).toString(), shown);
+  page->CoBPresets->setCurrentIndex(1);
+  EXPECT_EQ(page->CoBPresets->currentText(), QStringLiteral("2. ") + shown);
+  page->CoBPresets->grab();
+  page->CoBPresets->view()->grab();
+  EXPECT_EQ(page->CurrentDevice->lsPresets[1]->Name(), raw);
+}
+
+INSTANTIATE_TEST_SUITE_P(BothModels, ListDisplayTest, ::testing::Bool(),
+                         [](const auto& info) { return std::string(info.param ? "Kelm" : "Vorn"); });
+
 TEST_F(DevicePagePresetsTest, AfterTheConnectionWasLostTheFirstPageRefreshesWithoutSelection) {
   auto* page = openKelm();
   ASSERT_NE(page, nullptr);
@@ -404,7 +429,7 @@ TEST_F(DevicePagePresetsTest, ExportProposesASafeFileNameAndCancelSavesNothing) 
   auto* page = openVorn();
   ASSERT_NE(page, nullptr);
   const std::pair<std::string, QString> cases[] = {
-      {"a/b\x01" "c\x7f", QStringLiteral("abc.zPres")},
+      {"a/b\x01" "c\x7f", QStringLiteral("a_bc.zPres")},
       {"  ", QStringLiteral("Preset.zPres")},
       {"", QStringLiteral("Preset.zPres")},
       {"..", QStringLiteral("Preset.zPres")},

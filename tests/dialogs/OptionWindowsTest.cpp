@@ -392,6 +392,7 @@ TEST_F(OptionWindowsTest, MultiDAWShowsThePresetsAndTheModeAndSavesThem) {
   settle();
   Shared::CurrentDevice->lsPresets[2]->SetName("Live");
   Shared::CurrentDevice->lsPresets[3]->SetName("");
+  Shared::CurrentDevice->lsPresets[5]->SetName("A\tB\xE2\x80\xAE" "C");  // U+202E before C
   vornCtl.setOptions(5, {1, 4, 25, 0});
   auto* w = open<WinMultiDAW>("WinMultiDAW", Model::Vorn);
   EXPECT_FALSE(w->ChkActivate->isEnabled());
@@ -401,6 +402,7 @@ TEST_F(OptionWindowsTest, MultiDAWShowsThePresetsAndTheModeAndSavesThem) {
   ASSERT_EQ(w->CoBPresetMainDAW->count(), 20);
   EXPECT_EQ(w->CoBPresetMainDAW->itemText(2), "Preset 3 (Live)");
   EXPECT_EQ(w->CoBPresetMainDAW->itemText(3), "Preset 4");
+  EXPECT_EQ(w->CoBPresetMainDAW->itemText(5), "Preset 6 (A BC)");  // shown without controls
   EXPECT_EQ(w->CoBPresetSecondDAW->itemText(19), "Preset 20 (Preset 20)");
   EXPECT_TRUE(w->ChkActivate->isChecked());
   EXPECT_EQ(w->CoBPresetMainDAW->currentIndex(), 4);

@@ -110,6 +110,31 @@ TEST_P(PresetFileDialogsTest, AFileOfTheOtherModelIsRefusedWithTheReasonInTheAle
   EXPECT_EQ(summary(commandsTo(kelm ? kelmCtl : vornCtl)), std::vector<sim::Frame>{});
 }
 
+// Both models propose the same file name for the same preset name: no
+// folder, not hidden, nothing drawn out of order or invisible.
+TEST_P(PresetFileDialogsTest, BothModelsProposeTheSameSafeFileName) {
+  start();
+  const std::pair<std::string, QString> cases[] = {
+      {"Mix", QStringLiteral("Mix.zPres")},
+      {".hidden", QStringLiteral("hidden.zPres")},
+      {" .x", QStringLiteral("x.zPres")},
+      {"a\\b/c", QStringLiteral("a_b_c.zPres")},
+      {"\xE2\x80\xAE" "evil.exe", QStringLiteral("evil.exe.zPres")},  // U+202E first
+      {"Drums\tKit\n1\x01", QStringLiteral("Drums Kit 1.zPres")},
+      {"\xE2\x81\xA6\x7F ..", QStringLiteral("Preset.zPres")},
+  };
+  for (const auto& [name, proposed] : cases) {
+    SCOPED_TRACE(name);
+    const auto preset = Shared::CurrentDevice->CurrentPreset();
+    ASSERT_NE(preset, nullptr);
+    ASSERT_TRUE(preset->SetName(name));
+    const auto& save = ask(true);
+    EXPECT_EQ(save.options.suggestedName, proposed);
+    answer(save, std::nullopt);
+  }
+  EXPECT_TRUE(alerts().empty());
+}
+
 INSTANTIATE_TEST_SUITE_P(Models, PresetFileDialogsTest, testing::Values(Model::Kelm, Model::Vorn),
                          [](const auto& info) { return std::string(info.param == Model::Kelm ? "Kelm" : "Vorn"); });
 

@@ -391,7 +391,7 @@ TEST_F(KelmPresetFileTest, AFailedExportIsReportedAndAnUnsafeNameIsNotProposed) 
   auto* w = openWith<WinMiscKelm>(Model::Kelm);
   preset()->SetName("../up/.hidden\nname");
   click("BtnExport");
-  EXPECT_EQ(fakeDialogs.files.back().options.suggestedName, QStringLiteral("_up_.hidden_name.zPres"));
+  EXPECT_EQ(fakeDialogs.files.back().options.suggestedName, QStringLiteral("_up_.hidden name.zPres"));
   choose(file("missing-folder") / "p.zPres");
   ASSERT_EQ(alerts().size(), 1u);
   EXPECT_TRUE(

@@ -271,21 +271,56 @@ TEST(PresetFileTest, EveryNameTheFolderTakesIsExportedByBothModels) {
 }
 
 // The proposed name is one the save panel can offer: no folder, not hidden,
-// no blank at either end, at most 120 bytes before the type, whole
-// characters only.
+// no blank at either end, nothing invisible or drawn out of order, at most
+// 120 bytes before the type, whole characters only.
 TEST(PresetFileTest, TheProposedNameIsSafeAndTrimmed) {
   struct Case {
     std::string preset, proposed;
   };
   const std::string a119(119, 'a');
   const std::string e = "\xC3\xA9";  // two bytes
+  const std::string rlo = "\xE2\x80\xAE";  // U+202E, draws what follows reversed
+  // Every direction control: U+061C, U+200E, U+200F, U+202A to U+202E,
+  // U+2066 to U+2069.
+  const std::string bidi =
+      "\xD8\x9C\xE2\x80\x8E\xE2\x80\x8F\xE2\x80\xAA\xE2\x80\xAB\xE2\x80\xAC\xE2\x80\xAD\xE2\x80\xAE"
+      "\xE2\x81\xA6\xE2\x81\xA7\xE2\x81\xA8\xE2\x81\xA9";
+  // Invisible: zero-width space, word joiner, byte-order mark, soft hyphen.
+  const std::string invisible = "\xE2\x80\x8B\xE2\x81\xA0\xEF\xBB\xBF\xC2\xAD";
+  // A family emoji: its parts are joined by U+200D, which stays.
+  const std::string family = "\xF0\x9F\x91\xA8\xE2\x80\x8D\xF0\x9F\x91\xA9";
   for (const Case& c : std::vector<Case>{
            {"Mix", "Mix.zPres"},
            {"  Drums 1  ", "Drums 1.zPres"},
            {"..hidden", "hidden.zPres"},
-           {"a/b\\c\td", "a_b_c_d.zPres"},
+           {".hidden", "hidden.zPres"},
+           {" .x", "x.zPres"},
+           {"a\\b", "a_b.zPres"},
+           {"a/b", "a_b.zPres"},
+           {"../up", "_up.zPres"},
+           // Tabs and line breaks become blanks; other controls (C0, DEL,
+           // C1) go.
+           {"a/b\\c\td", "a_b_c d.zPres"},
+           {"Drums\r\nKit\x0B\x0C" "1", "Drums  Kit  1.zPres"},
+           {"\x01M\x1Bi\x7Fx\xC2\x80\xC2\x9F", "Mix.zPres"},
+           {"\nMix\t", "Mix.zPres"},
+           // Direction controls and invisible characters go.
+           {rlo + "evil.exe", "evil.exe.zPres"},
+           {"Mix" + rlo + "exe.txt", "Mixexe.txt.zPres"},
+           {"a" + bidi + "b", "ab.zPres"},
+           {rlo + ".hidden", "hidden.zPres"},
+           {"a" + invisible + "b", "ab.zPres"},
+           {family, family + ".zPres"},
+           // Bytes that are not UTF-8 go; the rest stays.
+           {"Mix\xFF\xC3(", "Mix(.zPres"},
+           {"a\xC0\xAF" "b", "ab.zPres"},     // an over-long "/"
+           {"a\xED\xA0\x80" "b", "ab.zPres"},  // an encoded surrogate
+           {"Mix\xE2\x80", "Mix.zPres"},       // cut off
+           // Nothing left: the fallback.
            {"", "Preset.zPres"},
            {"   ", "Preset.zPres"},
+           {"..", "Preset.zPres"},
+           {rlo + bidi + invisible + "\t . \x01\xFF", "Preset.zPres"},
            {std::string(130, 'x'), std::string(120, 'x') + ".zPres"},
            // The cut leaves a blank at the end, which goes too.
            {a119 + " b", a119 + ".zPres"},
@@ -293,8 +328,11 @@ TEST(PresetFileTest, TheProposedNameIsSafeAndTrimmed) {
            // The cut does not split a character.
            {a119 + e, a119 + ".zPres"},
            {std::string(118, 'a') + e + "z", std::string(118, 'a') + e + ".zPres"},
+           // A huge name is read once, whatever it holds.
+           {std::string(1 << 20, 'x'), std::string(120, 'x') + ".zPres"},
+           {std::string(1 << 20, '\xFF') + "Mix", "Mix.zPres"},
        }) {
-    SCOPED_TRACE(c.preset);
+    SCOPED_TRACE(c.preset.substr(0, 200));
     EXPECT_EQ(PresetFileText::ProposedFileName(c.preset, pf::FileType), c.proposed);
   }
 }
