@@ -143,14 +143,18 @@ QSize BoundedToScreen(const QWidget* window, QSize wanted) {
 void MoveOntoScreen(QWidget* window) {
   const QRect area = usableArea(window);
   if (!area.isValid()) return;
-  // The frame as it will be: a window not yet framed gets its title bar
-  // only when shown.
-  const QRect frame(window->pos(), window->size().grownBy(frameMargins(window)));
+  // The frame as it will be. A window not yet framed gets its title bar and
+  // borders only when shown, around its client area where that is now: the
+  // title bar above it must land inside the area too, or the window can be
+  // neither moved nor closed from it.
+  const QRect frame = window->geometry().marginsAdded(frameMargins(window));
   // Left and top edges win where the frame is larger than the area: the
   // title bar and the window's first controls stay reachable.
   const int x = std::max(area.left(), std::min(frame.left(), area.right() + 1 - frame.width()));
   const int y = std::max(area.top(), std::min(frame.top(), area.bottom() + 1 - frame.height()));
-  if (x != frame.left() || y != frame.top()) window->move(x, y);
+  // pos() is the frame's corner once the frame is known and the client
+  // area's before: moved by the same distance either way.
+  if (x != frame.left() || y != frame.top()) window->move(window->pos() + QPoint(x - frame.left(), y - frame.top()));
 }
 
 void ShowWindowCentredOnMain(QWidget* window) {
