@@ -112,7 +112,7 @@ class EscOverListTest : public SettingsFixture {
       EXPECT_EQ(list->currentIndex(), shown);
       EXPECT_EQ(commandsTo(ctl()), std::vector<Frame>{});
 
-      // With no list open, Esc closes the window and throws the edit away.
+      // With no list open, Esc closes the window as it always has.
       activate(w);
       pressEsc(w);
       settle();
@@ -146,8 +146,8 @@ TEST_F(EscOverListTest, OnTheSecondPageEscClosesTheOpenListAndKeepsTheWindowAndI
            {cmd({0x20, 0x34})}},
           {"WinCodesVorn", pickOtherProtocol, unsavedEdit, {}},
           {"WinEncoderLEDVorn", chooseFirstSendMode, unsavedEdit, {}},
-          // The calibration window keeps the values shown and
-          // sends nothing when it closes.
+          // The calibration window has no discard command: the edit
+          // is the value it shows.
           {"WinCalibration",
            [](WindowBase& w) { dynamic_cast<WinCalibration&>(w).StepperFader[0]->findChild<QToolButton*>()->click(); },
            [](WindowBase& w) {
