@@ -145,8 +145,28 @@ void replaceAll(std::string& text, const std::string& what) {
   text = std::move(out);
 }
 
-void removeAll(std::u16string& text, const std::u16string& what) {
-  for (std::size_t at; (at = text.find(what)) != std::u16string::npos;) text.erase(at, what.size());
+// The text with every occurrence of `what` taken out, found from the left
+// in one pass; what the removals join together stays.
+std::u16string withoutAll(std::u16string_view text, std::u16string_view what) {
+  std::u16string out;
+  out.reserve(text.size());
+  for (std::size_t from = 0;;) {
+    const std::size_t at = text.find(what, from);
+    if (at == std::u16string_view::npos) {
+      out.append(text.substr(from));
+      return out;
+    }
+    out.append(text.substr(from, at - from));
+    from = at + what.size();
+  }
+}
+
+// Characters that would break a log line or turn its direction: C0 and C1
+// controls, DEL, the line and paragraph separators and the bidirectional
+// marks, embeddings, overrides and isolates.
+bool breaksALine(char16_t c) {
+  return c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == 0x061C || c == 0x200E || c == 0x200F ||
+         (c >= 0x2028 && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069);
 }
 
 // A digit pair read the way a C library reads an unsigned base-16 number:
@@ -307,10 +327,11 @@ FirmwareLoadResult ReadFirmwarePlaintext(const std::u16string& plaintext, const 
   const std::vector<std::u16string> lines = splitAt(plaintext, std::u16string(u"\r\n"));
   const std::u16string versionPrefix = u"Firmware Version: ";
   if (lines.size() < 5 || lines[0] != toUtf16(deviceName) + u" Firmware" || lines[1] != u"1.0" ||
-      !lines[2].starts_with(versionPrefix) || !lines[3].empty() || bankSize <= 0)
+      !lines[2].starts_with(versionPrefix) || lines[2].size() > versionPrefix.size() + kFirmwareVersionLimit ||
+      !lines[3].empty() || bankSize <= 0)
     return failed(kFileNotValid);
-  std::u16string version = lines[2];
-  removeAll(version, versionPrefix);
+  std::u16string version = withoutAll(lines[2], versionPrefix);
+  std::erase_if(version, breaksALine);
 
   for (auto& slot : slots) slot.clear();
   const std::size_t digits = 2 * static_cast<std::size_t>(bankSize);
