@@ -76,6 +76,40 @@ std::optional<std::pair<std::filesystem::path, int>> createTemporaryBeside(const
   return std::nullopt;
 }
 
+// Where a write to `path` has to go: through every symbolic link, to the
+// file at the end of the chain, or `path` itself when nothing is there yet.
+// No value for a link that leads nowhere, round in a circle, or cannot be
+// read; `why` then says which.
+std::optional<std::filesystem::path> finalTarget(const std::filesystem::path& path, std::string& why) {
+  // As many links as the system follows in one path.
+  constexpr int kMaxLinks = 40;
+  std::filesystem::path at = path;
+  for (int links = 0;; ++links) {
+    struct stat st {};
+    if (::lstat(at.c_str(), &st) != 0) {
+      // A new file; a folder that is missing or closed is reported when the
+      // file is created.
+      if (links == 0) return at;
+      why = errno == ENOENT ? "is a link to " + at.string() + ", which does not exist"
+                            : "is a link to " + at.string() + ", which cannot be examined: " + std::strerror(errno);
+      return std::nullopt;
+    }
+    if (!S_ISLNK(st.st_mode)) return at;
+    if (links == kMaxLinks) {
+      why = "is a link that leads round in a circle";
+      return std::nullopt;
+    }
+    std::error_code ec;
+    const std::filesystem::path next = std::filesystem::read_symlink(at, ec);
+    if (ec || next.empty()) {
+      why = "is a link that cannot be read: " + (ec ? ec.message() : std::string("it is empty"));
+      return std::nullopt;
+    }
+    // A relative link names a place beside the link itself.
+    at = next.is_absolute() || !at.has_parent_path() ? next : at.parent_path() / next;
+  }
+}
+
 }  // namespace
 
 std::string NameLine(std::string_view name) {
@@ -205,11 +239,20 @@ std::optional<std::string> ReadSmallRegularFile(const std::filesystem::path& pat
   return bytes;
 }
 
-bool WriteFileAtomically(const std::filesystem::path& path, std::string_view text, std::string& why) {
-  if (path.filename().empty()) {
+bool WriteFileAtomically(const std::filesystem::path& chosen, std::string_view text, std::string& why) {
+  if (chosen.filename().empty()) {
     why = "no file name";
     return false;
   }
+  // A link stays a link: the file it leads to gets the text.
+  const auto target = finalTarget(chosen, why);
+  if (!target) return false;
+  const std::filesystem::path& path = *target;
+  // A file that is replaced keeps its permission bits; a new one gets those
+  // of the user's umask, as the temporary was created.
+  struct stat old {};
+  const bool replacing = ::stat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode);
+
   auto temp = createTemporaryBeside(path);
   if (!temp) {
     why = std::string("cannot create a file in its folder: ") + std::strerror(errno);
@@ -224,6 +267,10 @@ bool WriteFileAtomically(const std::filesystem::path& path, std::string_view tex
     ::unlink(tempPath.c_str());
     return false;
   };
+  // A file system without Unix permissions refuses the change; the file then
+  // has what that file system gives every file.
+  if (replacing && ::fchmod(out.fd, old.st_mode & 0777) != 0 && errno != EPERM && errno != EOPNOTSUPP)
+    return abandon("cannot give it the permissions of the file it replaces: ");
   if (!writeAll(out.fd, text)) return abandon("writing failed: ");
   if (::fsync(out.fd) != 0) return abandon("writing failed: ");
   if (!out.close()) return abandon("writing failed: ");
