@@ -124,6 +124,7 @@ file_seeds = {
     "firmware-plaintext-version": b"\x03" + utf16le("Kelm Firmware\r\n1.0\r\nFirmware Version: Firmware Vers"
                                                     "Firmware Version: ion: 2.0\u202e\tbeta\r\n\r\n-\r\n"),
     "settings": b"\x04" + (root / "resources" / "trimvane.ini").read_bytes(),
+    "settings-numbers": b"\x04[a]\nb = 0100, 010 0x0A -07\n",
 }
 
 out = root / "fuzz" / "file-corpus"

@@ -4,10 +4,9 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <fstream>
 #include <memory>
-#include <system_error>
 
+#include "platform/Files.h"
 #include "platform/Settings.h"
 #include "platform/Utf8.h"
 
@@ -353,19 +352,10 @@ FirmwareLoadResult ReadFirmwarePlaintext(const std::u16string& plaintext, const 
 }
 
 std::optional<std::string> ReadFileBounded(const std::filesystem::path& file, std::uintmax_t limit) {
-  std::error_code ec;
   // Only a plain file: a device node or a pipe could block or never end.
-  if (!std::filesystem::is_regular_file(file, ec)) return std::nullopt;
-  const std::uintmax_t size = std::filesystem::file_size(file, ec);
-  if (ec || size > limit) return std::nullopt;
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::string bytes(static_cast<std::size_t>(size), '\0');
-  in.read(bytes.data(), static_cast<std::streamsize>(size));
-  if (static_cast<std::uintmax_t>(in.gcount()) != size) return std::nullopt;
-  // A file that grew since its size was taken is not read in part.
-  if (in.peek() != std::char_traits<char>::eof()) return std::nullopt;
-  return bytes;
+  std::string why;
+  return platform::ReadSmallRegularFile(file, static_cast<std::size_t>(std::min<std::uintmax_t>(limit, SIZE_MAX - 1)),
+                                        why);
 }
 
 FirmwareLoadResult ReadFirmwareFile(const std::filesystem::path& file, const std::string& deviceName, int bankSize,

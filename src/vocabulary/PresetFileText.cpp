@@ -9,6 +9,7 @@
 #include <cstring>
 #include <random>
 
+#include "platform/Files.h"
 #include "platform/Utf8.h"
 
 namespace trimvane::PresetFileText {
@@ -197,46 +198,7 @@ std::string ProposedFileName(std::string_view presetName, std::string_view fileT
 }
 
 std::optional<std::string> ReadSmallRegularFile(const std::filesystem::path& path, std::string& why) {
-  // Non-blocking, so that a pipe or device node in place of the file cannot
-  // hang the open; it is refused below as not a regular file.
-  Fd file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
-  if (file.fd < 0) {
-    why = std::string("cannot be opened: ") + std::strerror(errno);
-    return std::nullopt;
-  }
-  struct stat st {};
-  if (::fstat(file.fd, &st) != 0) {
-    why = std::string("cannot be examined: ") + std::strerror(errno);
-    return std::nullopt;
-  }
-  if (!S_ISREG(st.st_mode)) {
-    why = "is not a regular file";
-    return std::nullopt;
-  }
-  const std::string tooLarge = "is larger than " + std::to_string(MaxFileBytes) + " bytes";
-  if (st.st_size > static_cast<off_t>(MaxFileBytes)) {
-    why = tooLarge;
-    return std::nullopt;
-  }
-  // Read one byte beyond the limit, in case the file grew since fstat.
-  std::string bytes(MaxFileBytes + 1, '\0');
-  std::size_t got = 0;
-  while (got < bytes.size()) {
-    const ssize_t n = ::read(file.fd, bytes.data() + got, bytes.size() - got);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      why = std::string("cannot be read: ") + std::strerror(errno);
-      return std::nullopt;
-    }
-    if (n == 0) break;
-    got += static_cast<std::size_t>(n);
-  }
-  if (got > MaxFileBytes) {
-    why = tooLarge;
-    return std::nullopt;
-  }
-  bytes.resize(got);
-  return bytes;
+  return platform::ReadSmallRegularFile(path, MaxFileBytes, why);
 }
 
 bool WriteFileAtomically(const std::filesystem::path& chosen, std::string_view text, std::string& why) {
