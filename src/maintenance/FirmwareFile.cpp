@@ -160,14 +160,6 @@ std::u16string withoutAll(std::u16string_view text, std::u16string_view what) {
   }
 }
 
-// Characters that would break a log line or turn its direction: C0 and C1
-// controls, DEL, the line and paragraph separators and the bidirectional
-// marks, embeddings, overrides and isolates.
-bool breaksALine(char16_t c) {
-  return c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == 0x061C || c == 0x200E || c == 0x200F ||
-         (c >= 0x2028 && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069);
-}
-
 // A digit pair read the way a C library reads an unsigned base-16 number:
 // leading blanks skipped, digits up to the first other character, 0 when
 // there is none. A sign, which would turn the pair negative, makes the file
@@ -329,8 +321,7 @@ FirmwareLoadResult ReadFirmwarePlaintext(const std::u16string& plaintext, const 
       !lines[2].starts_with(versionPrefix) || lines[2].size() > versionPrefix.size() + kFirmwareVersionLimit ||
       !lines[3].empty() || bankSize <= 0)
     return failed(kFileNotValid);
-  std::u16string version = withoutAll(lines[2], versionPrefix);
-  std::erase_if(version, breaksALine);
+  const std::u16string version = withoutAll(lines[2], versionPrefix);
 
   for (auto& slot : slots) slot.clear();
   const std::size_t digits = 2 * static_cast<std::size_t>(bankSize);
@@ -348,7 +339,8 @@ FirmwareLoadResult ReadFirmwarePlaintext(const std::u16string& plaintext, const 
     }
     slots[k] = std::move(bank);
   }
-  return {true, "sFirmUpFirmFileLoaded", toUtf8(version)};
+  // Shown in the page's log: on one line, in its own order.
+  return {true, "sFirmUpFirmFileLoaded", platform::NeutralisedForDisplay(toUtf8(version))};
 }
 
 std::optional<std::string> ReadFileBounded(const std::filesystem::path& file, std::uintmax_t limit) {

@@ -286,9 +286,8 @@ TEST(FirmwareFile, DigitPairsReadAsACLibraryReadsThem) {
 }
 
 // The version text is line 3 with every "Firmware Version: " taken out, in
-// one pass from the left, and with the characters that would break or turn
-// the page's log line taken out too; a line too long to be a version is no
-// firmware header.
+// one pass from the left, made fit for one line of the page's log; a line
+// too long to be a version is no firmware header.
 TEST(FirmwareFile, TheVersionTextIsLineThreeWithoutItsWordsAndShort) {
   const std::u16string words = u"Firmware Version: ";
   struct VersionCase {
@@ -303,7 +302,8 @@ TEST(FirmwareFile, TheVersionTextIsLineThreeWithoutItsWordsAndShort) {
       {"words at the end", words + u"2.04 " + words, "sFirmUpFirmFileLoaded", "2.04 "},
       {"words made by a removal stay", words + u"Firmware Vers" + words + u"ion: 1", "sFirmUpFirmFileLoaded",
        "Firmware Version: 1"},
-      {"controls taken out", words + u"1.2\n\r\t\x202E\x2066x\x2028y\x7F\x85", "sFirmUpFirmFileLoaded", "1.2xy"},
+      {"breaks and controls neutralised", words + u"1.2\n\x202E\x2066x\x2028y\x01", "sFirmUpFirmFileLoaded",
+       "1.2 x y\xEF\xBF\xBD"},
       {"non-ASCII kept", words + u"1.0 \x00E9t\x00E9", "sFirmUpFirmFileLoaded", "1.0 \xC3\xA9t\xC3\xA9"},
       {"text at the limit", words + std::u16string(kFirmwareVersionLimit, u'9'), "sFirmUpFirmFileLoaded",
        std::string(kFirmwareVersionLimit, '9')},
