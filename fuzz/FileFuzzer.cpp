@@ -8,7 +8,8 @@
 //      again decodes the same; and the bytes as UTF-8 text, stored exactly
 //      when they fit, decode to themselves
 //   3  the firmware reader's plaintext stage: the decrypted bytes turned into
-//      text and read as either model's file
+//      text and read as either model's file; the version text stays short
+//      and on one line
 //   4  the settings reader, then its number and byte-list readings
 //
 // A broken property aborts through the sanitizers' report stream, which
@@ -103,6 +104,10 @@ void firmwarePlaintext(std::string_view bytes) {
     for (const auto& slot : slots)
       if (!slot.empty() && slot.size() != static_cast<std::size_t>(bankSize)) fail("a firmware bank of the wrong size");
     if (r.ok && r.messageKey == nullptr) fail("a firmware file read without its message");
+    // UTF-8 of at most kFirmwareVersionLimit UTF-16 code units, on one line.
+    if (r.versionText.size() > 3 * kFirmwareVersionLimit) fail("a firmware version text too long for the log");
+    for (const char c : r.versionText)
+      if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) fail("a firmware version text with a control character");
   }
 }
 

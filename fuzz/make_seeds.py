@@ -121,7 +121,10 @@ file_seeds = {
     "preset-name": b"\x02" + utf16le("Mix \U0001F3B9").ljust(60, b"\xff"),
     "preset-name-typed": b"\x02" + "Kick \u00e9".encode(),
     "firmware-plaintext": b"\x03" + utf16le(firmware),
+    "firmware-plaintext-version": b"\x03" + utf16le("Kelm Firmware\r\n1.0\r\nFirmware Version: Firmware Vers"
+                                                    "Firmware Version: ion: 2.0\u202e\tbeta\r\n\r\n-\r\n"),
     "settings": b"\x04" + (root / "resources" / "trimvane.ini").read_bytes(),
+    "settings-numbers": b"\x04[a]\nb = 0100, 010 0x0A -07\n",
 }
 
 out = root / "fuzz" / "file-corpus"

@@ -4,10 +4,9 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <fstream>
 #include <memory>
-#include <system_error>
 
+#include "platform/Files.h"
 #include "platform/Settings.h"
 #include "platform/Utf8.h"
 
@@ -145,8 +144,20 @@ void replaceAll(std::string& text, const std::string& what) {
   text = std::move(out);
 }
 
-void removeAll(std::u16string& text, const std::u16string& what) {
-  for (std::size_t at; (at = text.find(what)) != std::u16string::npos;) text.erase(at, what.size());
+// The text with every occurrence of `what` taken out, found from the left
+// in one pass; what the removals join together stays.
+std::u16string withoutAll(std::u16string_view text, std::u16string_view what) {
+  std::u16string out;
+  out.reserve(text.size());
+  for (std::size_t from = 0;;) {
+    const std::size_t at = text.find(what, from);
+    if (at == std::u16string_view::npos) {
+      out.append(text.substr(from));
+      return out;
+    }
+    out.append(text.substr(from, at - from));
+    from = at + what.size();
+  }
 }
 
 // A digit pair read the way a C library reads an unsigned base-16 number:
@@ -307,10 +318,10 @@ FirmwareLoadResult ReadFirmwarePlaintext(const std::u16string& plaintext, const 
   const std::vector<std::u16string> lines = splitAt(plaintext, std::u16string(u"\r\n"));
   const std::u16string versionPrefix = u"Firmware Version: ";
   if (lines.size() < 5 || lines[0] != toUtf16(deviceName) + u" Firmware" || lines[1] != u"1.0" ||
-      !lines[2].starts_with(versionPrefix) || !lines[3].empty() || bankSize <= 0)
+      !lines[2].starts_with(versionPrefix) || lines[2].size() > versionPrefix.size() + kFirmwareVersionLimit ||
+      !lines[3].empty() || bankSize <= 0)
     return failed(kFileNotValid);
-  std::u16string version = lines[2];
-  removeAll(version, versionPrefix);
+  const std::u16string version = withoutAll(lines[2], versionPrefix);
 
   for (auto& slot : slots) slot.clear();
   const std::size_t digits = 2 * static_cast<std::size_t>(bankSize);
@@ -328,23 +339,15 @@ FirmwareLoadResult ReadFirmwarePlaintext(const std::u16string& plaintext, const 
     }
     slots[k] = std::move(bank);
   }
-  return {true, "sFirmUpFirmFileLoaded", toUtf8(version)};
+  // Shown in the page's log: on one line, in its own order.
+  return {true, "sFirmUpFirmFileLoaded", platform::NeutralisedForDisplay(toUtf8(version))};
 }
 
 std::optional<std::string> ReadFileBounded(const std::filesystem::path& file, std::uintmax_t limit) {
-  std::error_code ec;
   // Only a plain file: a device node or a pipe could block or never end.
-  if (!std::filesystem::is_regular_file(file, ec)) return std::nullopt;
-  const std::uintmax_t size = std::filesystem::file_size(file, ec);
-  if (ec || size > limit) return std::nullopt;
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::string bytes(static_cast<std::size_t>(size), '\0');
-  in.read(bytes.data(), static_cast<std::streamsize>(size));
-  if (static_cast<std::uintmax_t>(in.gcount()) != size) return std::nullopt;
-  // A file that grew since its size was taken is not read in part.
-  if (in.peek() != std::char_traits<char>::eof()) return std::nullopt;
-  return bytes;
+  std::string why;
+  return platform::ReadSmallRegularFile(file, static_cast<std::size_t>(std::min<std::uintmax_t>(limit, SIZE_MAX - 1)),
+                                        why);
 }
 
 FirmwareLoadResult ReadFirmwareFile(const std::filesystem::path& file, const std::string& deviceName, int bankSize,

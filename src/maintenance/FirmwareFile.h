@@ -58,6 +58,10 @@ struct Crypto {
 inline constexpr std::size_t kFirmwareBankCount = 128;
 // Files larger than this are refused unread.
 inline constexpr std::uintmax_t kFirmwareFileLimit = 4u * 1024u * 1024u;
+// The most UTF-16 code units line 3 may hold after its leading
+// "Firmware Version: ". A version is a few characters; a longer line is no
+// firmware header, and the text never floods the page's log.
+inline constexpr std::size_t kFirmwareVersionLimit = 100;
 
 // One slot per memory bank; an empty slot is a bank that is not written (a
 // present bank always holds the model's whole bank).
@@ -68,7 +72,9 @@ struct FirmwareLoadResult {
   // The localisation key of the log line: the failure, or on success
   // "sFirmUpFirmFileLoaded".
   const char* messageKey = nullptr;
-  std::string versionText;  // UTF-8; success only
+  // UTF-8, success only: line 3 without its words, at most
+  // kFirmwareVersionLimit characters on one line.
+  std::string versionText;
 };
 
 // Checks, decrypts and reads a file's text (the file's bytes) into `slots`.

@@ -1,12 +1,16 @@
 #include "platform/Settings.h"
 
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
+#include <limits>
 #include <memory>
 #include <mutex>
 #include <sstream>
+#include <string_view>
 #include <system_error>
+
+#include "platform/Files.h"
 
 namespace trimvane::platform {
 
@@ -19,24 +23,40 @@ std::string trim(const std::string& s) {
   return s.substr(b, e - b + 1);
 }
 
-std::optional<long> parseNumber(const std::string& t) {
-  if (t.empty()) return std::nullopt;
-  std::size_t used = 0;
-  long v = 0;
-  try {
-    v = std::stol(t, &used, 0);
-  } catch (const std::exception&) {
-    return std::nullopt;
+// Decimal, a leading zero included ("0100" is one hundred), or hexadecimal
+// after "0x"; either with a sign. Nothing else, and nothing beyond a long.
+std::optional<long> parseNumber(std::string_view t) {
+  bool negative = false;
+  if (!t.empty() && (t.front() == '+' || t.front() == '-')) {
+    negative = t.front() == '-';
+    t.remove_prefix(1);
   }
-  if (used != t.size()) return std::nullopt;
-  return v;
+  int base = 10;
+  if (t.size() > 2 && t[0] == '0' && (t[1] == 'x' || t[1] == 'X')) {
+    base = 16;
+    t.remove_prefix(2);
+  }
+  if (t.empty()) return std::nullopt;
+  unsigned long magnitude = 0;
+  const auto [end, error] = std::from_chars(t.data(), t.data() + t.size(), magnitude, base);
+  if (error != std::errc() || end != t.data() + t.size()) return std::nullopt;
+  constexpr auto kMax = static_cast<unsigned long>(std::numeric_limits<long>::max());
+  if (magnitude <= kMax) return negative ? -static_cast<long>(magnitude) : static_cast<long>(magnitude);
+  if (negative && magnitude == kMax + 1) return std::numeric_limits<long>::min();
+  return std::nullopt;
 }
 
 }  // namespace
 
 bool Settings::load(const std::filesystem::path& file) {
-  std::ifstream in(file);
-  if (!in) return false;
+  std::string why;
+  return load(file, why);
+}
+
+bool Settings::load(const std::filesystem::path& file, std::string& why) {
+  const auto text = ReadSmallRegularFile(file, kMaxSettingsFileBytes, why);
+  if (!text) return false;
+  std::istringstream in(*text);
   std::map<std::string, std::string> read;
   std::string line, section;
   while (std::getline(in, line)) {
@@ -51,7 +71,6 @@ bool Settings::load(const std::filesystem::path& file) {
     const std::string name = trim(line.substr(0, eq));
     read[section.empty() ? name : section + "/" + name] = trim(line.substr(eq + 1));
   }
-  if (in.bad()) return false;
   for (auto& [k, v] : read) values_[k] = v;
   return true;
 }
@@ -137,15 +156,26 @@ std::mutex g_settingsMutex;
 std::unique_ptr<Settings> g_settings;
 }  // namespace
 
+Settings loadSettingsFiles() {
+  Settings s;
+  std::string why;
+  const auto shipped = resourceDir() / "trimvane.ini";
+  if (!s.load(shipped, why))
+    std::fprintf(stderr, "trimvane: cannot read the settings file %s: it %s\n", shipped.c_str(), why.c_str());
+  const auto user = userSettingsFile();
+  // No file of the user's own is the usual case; anything else that is
+  // there but cannot be taken is said.
+  std::error_code ec;
+  if (user.empty() || std::filesystem::symlink_status(user, ec).type() == std::filesystem::file_type::not_found)
+    return s;
+  if (!s.load(user, why))
+    std::fprintf(stderr, "trimvane: the settings file %s is skipped: it %s\n", user.c_str(), why.c_str());
+  return s;
+}
+
 const Settings& settings() {
   std::lock_guard lk(g_settingsMutex);
-  if (!g_settings) {
-    g_settings = std::make_unique<Settings>();
-    const auto shipped = resourceDir() / "trimvane.ini";
-    if (!g_settings->load(shipped))
-      std::fprintf(stderr, "trimvane: cannot read the settings file %s\n", shipped.c_str());
-    if (const auto user = userSettingsFile(); !user.empty()) g_settings->load(user);
-  }
+  if (!g_settings) g_settings = std::make_unique<Settings>(loadSettingsFiles());
   return *g_settings;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <map>
@@ -9,19 +10,26 @@
 
 namespace trimvane::platform {
 
+// A settings file larger than this is not read; the shipped one holds a few
+// KiB.
+inline constexpr std::size_t kMaxSettingsFileBytes = 64 * 1024;
+
 // Values that the controllers' firmware or the maker fixes, read from an INI
 // file that ships in resources/ and that a user file may override. Keys are
 // "section/name".
 class Settings {
  public:
   // Reads an INI file and merges its values over the ones held. Returns false
-  // (and changes nothing) when the file cannot be read.
+  // (and changes nothing) when the file cannot be read or is no regular file
+  // of at most kMaxSettingsFileBytes; `why` then says what.
   bool load(const std::filesystem::path& file);
+  bool load(const std::filesystem::path& file, std::string& why);
   void set(const std::string& key, const std::string& value) { values_[key] = value; }
 
   std::optional<std::string> value(const std::string& key) const;
   std::string text(const std::string& key, const std::string& fallback = {}) const;
-  // Decimal or 0x-prefixed hexadecimal.
+  // Decimal (leading zeros too: "0100" is one hundred) or 0x-prefixed
+  // hexadecimal, either with a sign.
   std::optional<long> number(const std::string& key) const;
   // A list of byte values separated by spaces or commas ("0x5A 0x4C 0x56").
   std::optional<std::vector<std::uint8_t>> bytes(const std::string& key) const;
@@ -30,8 +38,10 @@ class Settings {
   std::map<std::string, std::string> values_;
 };
 
-// The process-wide settings: the shipped file from the resource folder, then
+// The shipped file from the resource folder, then
 // $XDG_CONFIG_HOME/trimvane/trimvane.ini (or ~/.config/...) when present.
+Settings loadSettingsFiles();
+// The process-wide settings: loadSettingsFiles() on first use.
 const Settings& settings();
 // Replaces the process-wide settings (tests).
 void setSettings(const Settings& s);

@@ -1,10 +1,13 @@
 #include "ui/WindowBase.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QKeySequence>
 #include <QLayout>
+#include <QPointer>
 #include <QRadioButton>
 #include <QScreen>
 #include <QShortcut>
@@ -97,6 +100,36 @@ QRect usableArea(const QWidget* window) {
   return screen != nullptr ? screen->availableGeometry() : QRect();
 }
 
+// Esc on an open pop-up (a list, a menu) belongs to the pop-up: it closes the
+// pop-up and nothing else. Qt asks the focus widget inside the pop-up first
+// whether it takes the key; a list's pop-up then closes itself but does not
+// say that it took the key, so the shortcut map goes on and hands Esc to the
+// window's close shortcut, now that no pop-up is open any more, and the
+// window closes with its edits. The guard, one event filter for the whole
+// application, answers for the pop-up: while one is open, Esc is taken, and
+// the pop-up still gets it.
+class PopupEscGuard final : public QObject {
+ public:
+  using QObject::QObject;
+
+ protected:
+  bool eventFilter(QObject* /*watched*/, QEvent* event) override {
+    if (event->type() == QEvent::ShortcutOverride && QApplication::activePopupWidget() != nullptr &&
+        static_cast<QKeyEvent*>(event)->matches(QKeySequence::Cancel))
+      event->accept();
+    return false;
+  }
+};
+
+void InstallPopupEscGuard() {
+  // One guard per application object, as with the wheel guard.
+  static QPointer<QObject> guard;
+  QCoreApplication* app = QCoreApplication::instance();
+  if (app == nullptr || (guard != nullptr && guard->parent() == app)) return;
+  guard = new PopupEscGuard(app);
+  app->installEventFilter(guard);
+}
+
 }  // namespace
 
 QSize BoundedToScreen(const QWidget* window, QSize wanted) {
@@ -110,14 +143,18 @@ QSize BoundedToScreen(const QWidget* window, QSize wanted) {
 void MoveOntoScreen(QWidget* window) {
   const QRect area = usableArea(window);
   if (!area.isValid()) return;
-  // The frame as it will be: a window not yet framed gets its title bar
-  // only when shown.
-  const QRect frame(window->pos(), window->size().grownBy(frameMargins(window)));
+  // The frame as it will be. A window not yet framed gets its title bar and
+  // borders only when shown, around its client area where that is now: the
+  // title bar above it must land inside the area too, or the window can be
+  // neither moved nor closed from it.
+  const QRect frame = window->geometry().marginsAdded(frameMargins(window));
   // Left and top edges win where the frame is larger than the area: the
   // title bar and the window's first controls stay reachable.
   const int x = std::max(area.left(), std::min(frame.left(), area.right() + 1 - frame.width()));
   const int y = std::max(area.top(), std::min(frame.top(), area.bottom() + 1 - frame.height()));
-  if (x != frame.left() || y != frame.top()) window->move(x, y);
+  // pos() is the frame's corner once the frame is known and the client
+  // area's before: moved by the same distance either way.
+  if (x != frame.left() || y != frame.top()) window->move(window->pos() + QPoint(x - frame.left(), y - frame.top()));
 }
 
 void ShowWindowCentredOnMain(QWidget* window) {
@@ -165,7 +202,9 @@ WindowBase::WindowBase(const char* objectName, const QString& title) : QWidget(n
   setObjectName(QString::fromUtf8(objectName));
   setWindowTitle(title);
   InstallWheelGuard();
-  // Esc and Ctrl+W close the window the way its title-bar button does.
+  InstallPopupEscGuard();
+  // Esc and Ctrl+W close the window the way its title-bar button does (an
+  // open pop-up takes Esc first, see PopupEscGuard).
   for (const QKeySequence& keys : {QKeySequence(Qt::Key_Escape), QKeySequence(Qt::CTRL | Qt::Key_W)}) {
     auto* shortcut = new QShortcut(keys, this);
     shortcut->setContext(Qt::WindowShortcut);

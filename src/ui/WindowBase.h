@@ -76,7 +76,8 @@ void ShowWindowCentredOnMain(QWidget* window);
 QSize BoundedToScreen(const QWidget* window, QSize wanted);
 // Moves a top-level window as little as needed for its frame to lie inside
 // its screen's available area (its top-left corner stays inside when it is
-// larger).
+// larger). A window not yet framed is given room for the title bar and
+// borders the window system will add around its client area.
 void MoveOntoScreen(QWidget* window);
 
 class WindowBase : public QWidget {

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <random>
 
+#include "platform/Files.h"
 #include "platform/Utf8.h"
 
 namespace trimvane::PresetFileText {
@@ -74,6 +75,40 @@ std::optional<std::pair<std::filesystem::path, int>> createTemporaryBeside(const
   }
   errno = EEXIST;
   return std::nullopt;
+}
+
+// Where a write to `path` has to go: through every symbolic link, to the
+// file at the end of the chain, or `path` itself when nothing is there yet.
+// No value for a link that leads nowhere, round in a circle, or cannot be
+// read; `why` then says which.
+std::optional<std::filesystem::path> finalTarget(const std::filesystem::path& path, std::string& why) {
+  // As many links as the system follows in one path.
+  constexpr int kMaxLinks = 40;
+  std::filesystem::path at = path;
+  for (int links = 0;; ++links) {
+    struct stat st {};
+    if (::lstat(at.c_str(), &st) != 0) {
+      // A new file; a folder that is missing or closed is reported when the
+      // file is created.
+      if (links == 0) return at;
+      why = errno == ENOENT ? "is a link to " + at.string() + ", which does not exist"
+                            : "is a link to " + at.string() + ", which cannot be examined: " + std::strerror(errno);
+      return std::nullopt;
+    }
+    if (!S_ISLNK(st.st_mode)) return at;
+    if (links == kMaxLinks) {
+      why = "is a link that leads round in a circle";
+      return std::nullopt;
+    }
+    std::error_code ec;
+    const std::filesystem::path next = std::filesystem::read_symlink(at, ec);
+    if (ec || next.empty()) {
+      why = "is a link that cannot be read: " + (ec ? ec.message() : std::string("it is empty"));
+      return std::nullopt;
+    }
+    // A relative link names a place beside the link itself.
+    at = next.is_absolute() || !at.has_parent_path() ? next : at.parent_path() / next;
+  }
 }
 
 }  // namespace
@@ -163,53 +198,23 @@ std::string ProposedFileName(std::string_view presetName, std::string_view fileT
 }
 
 std::optional<std::string> ReadSmallRegularFile(const std::filesystem::path& path, std::string& why) {
-  // Non-blocking, so that a pipe or device node in place of the file cannot
-  // hang the open; it is refused below as not a regular file.
-  Fd file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
-  if (file.fd < 0) {
-    why = std::string("cannot be opened: ") + std::strerror(errno);
-    return std::nullopt;
-  }
-  struct stat st {};
-  if (::fstat(file.fd, &st) != 0) {
-    why = std::string("cannot be examined: ") + std::strerror(errno);
-    return std::nullopt;
-  }
-  if (!S_ISREG(st.st_mode)) {
-    why = "is not a regular file";
-    return std::nullopt;
-  }
-  const std::string tooLarge = "is larger than " + std::to_string(MaxFileBytes) + " bytes";
-  if (st.st_size > static_cast<off_t>(MaxFileBytes)) {
-    why = tooLarge;
-    return std::nullopt;
-  }
-  // Read one byte beyond the limit, in case the file grew since fstat.
-  std::string bytes(MaxFileBytes + 1, '\0');
-  std::size_t got = 0;
-  while (got < bytes.size()) {
-    const ssize_t n = ::read(file.fd, bytes.data() + got, bytes.size() - got);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      why = std::string("cannot be read: ") + std::strerror(errno);
-      return std::nullopt;
-    }
-    if (n == 0) break;
-    got += static_cast<std::size_t>(n);
-  }
-  if (got > MaxFileBytes) {
-    why = tooLarge;
-    return std::nullopt;
-  }
-  bytes.resize(got);
-  return bytes;
+  return platform::ReadSmallRegularFile(path, MaxFileBytes, why);
 }
 
-bool WriteFileAtomically(const std::filesystem::path& path, std::string_view text, std::string& why) {
-  if (path.filename().empty()) {
+bool WriteFileAtomically(const std::filesystem::path& chosen, std::string_view text, std::string& why) {
+  if (chosen.filename().empty()) {
     why = "no file name";
     return false;
   }
+  // A link stays a link: the file it leads to gets the text.
+  const auto target = finalTarget(chosen, why);
+  if (!target) return false;
+  const std::filesystem::path& path = *target;
+  // A file that is replaced keeps its permission bits; a new one gets those
+  // of the user's umask, as the temporary was created.
+  struct stat old {};
+  const bool replacing = ::stat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode);
+
   auto temp = createTemporaryBeside(path);
   if (!temp) {
     why = std::string("cannot create a file in its folder: ") + std::strerror(errno);
@@ -224,6 +229,10 @@ bool WriteFileAtomically(const std::filesystem::path& path, std::string_view tex
     ::unlink(tempPath.c_str());
     return false;
   };
+  // A file system without Unix permissions refuses the change; the file then
+  // has what that file system gives every file.
+  if (replacing && ::fchmod(out.fd, old.st_mode & 0777) != 0 && errno != EPERM && errno != EOPNOTSUPP)
+    return abandon("cannot give it the permissions of the file it replaces: ");
   if (!writeAll(out.fd, text)) return abandon("writing failed: ");
   if (::fsync(out.fd) != 0) return abandon("writing failed: ");
   if (!out.close()) return abandon("writing failed: ");

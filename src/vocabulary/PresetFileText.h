@@ -49,8 +49,12 @@ std::string ProposedFileName(std::string_view presetName, std::string_view fileT
 std::optional<std::string> ReadSmallRegularFile(const std::filesystem::path& path, std::string& why);
 
 // Writes `text` to `path` atomically: it goes to a new file in the same
-// folder, which then replaces `path`. On failure nothing is left behind, a
-// file already at `path` is unchanged, and `why` says what went wrong.
+// folder, which then replaces `path`. A symbolic link at `path` stays: the
+// file at the end of its chain is replaced, from a new file in that file's
+// folder, and a link that leads to no file fails. A replaced file keeps its
+// permission bits; a new one gets those the umask leaves. On failure nothing
+// is left behind, what is at `path` is unchanged, and `why` says what went
+// wrong.
 bool WriteFileAtomically(const std::filesystem::path& path, std::string_view text, std::string& why);
 
 }  // namespace trimvane::PresetFileText

@@ -1,8 +1,10 @@
 // The application on a real screen: the selection page, both device pages
 // and every window they open lie inside the screen's available area; at a
 // page's minimum size its controls stand whole and apart; the code editors
-// open with room for their rows. The program runs once per screen (see
-// CMakeLists.txt: the offscreen platform's configfile describes it) and
+// open with room for their rows; every window leaves room on the screen for
+// the title bar the window system adds above it. The program runs once per
+// screen (see CMakeLists.txt: the offscreen platform's configfile describes
+// it, without frames, as a window system before it has framed a window) and
 // writes screenshots of what it checks to
 // build/tests/app/screenshots/screen-<width>x<height>[-scale<n>]/.
 
@@ -39,6 +41,22 @@ class ScreenFitTest : public PageFixture {
                                         << "x" << area().height();
   }
 
+  // A window that opens before the window system has framed it (always so
+  // on these screens) gets its title bar and borders when shown, around the
+  // client area where it was put: about 30 px of title bar above it and thin
+  // borders. The title bar must land on the screen, or the window can be
+  // neither moved nor closed from it.
+  static void expectRoomForItsTitleBar(QWidget* window, const std::string& what) {
+    const QRect client = window->geometry();
+    ASSERT_EQ(window->frameGeometry(), client) << what << ": the screens are described without frames";
+    const QRect frame = client.marginsAdded(QMargins(4, 30, 4, 4));
+    EXPECT_GE(frame.top(), area().top()) << what << ": the title bar starts at y " << frame.top() << ", the area at "
+                                         << area().top();
+    EXPECT_TRUE(area().contains(frame)) << what << ": frame with its title bar " << frame.x() << "," << frame.y()
+                                        << " " << frame.width() << "x" << frame.height() << " on " << area().width()
+                                        << "x" << area().height();
+  }
+
   // Writes the window as drawn, named after what it shows.
   static void shoot(QWidget* window, const std::string& name) {
     const QScreen* screen = QGuiApplication::primaryScreen();
@@ -64,6 +82,7 @@ class ScreenFitTest : public PageFixture {
       ASSERT_NE(page->currentDialog, nullptr);
       QWidget* window = page->currentDialog.get();
       expectOnScreen(window, opener.Kind);
+      expectRoomForItsTitleBar(window, opener.Kind);
       if (auto* codes = dynamic_cast<WinCodesBase*>(window)) {
         const QTableView* table = codes->tableMain;
         const int rows = table->viewport()->height() / table->verticalHeader()->defaultSectionSize();
@@ -189,6 +208,7 @@ TEST_F(ScreenFitTest, TheSelectionPageAndItsHelpWindowFit) {
   WinHelp help;
   help.ShowCentred();
   expectOnScreen(&help, "help window");
+  expectRoomForItsTitleBar(&help, "help window");
   shoot(&help, "help-window");
 }
 

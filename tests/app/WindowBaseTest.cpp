@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QFileDialog>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -12,7 +14,6 @@
 #include <QTest>
 #include <QVBoxLayout>
 #include <QWindow>
-
 #include <functional>
 #include <memory>
 
@@ -126,7 +127,8 @@ TEST_F(WindowBaseTest, EveryClosePathEndsInTheOneHookOnce) {
     std::function<void(QWidget*)> close;
   };
   const std::vector<Case> cases = {
-      {"title-bar button", [](QWidget* w) {
+      {"title-bar button",
+       [](QWidget* w) {
          // What the window system sends when its close button is pressed.
          QCloseEvent event;
          QApplication::sendEvent(w->windowHandle(), &event);
@@ -163,6 +165,44 @@ TEST_F(WindowBaseTest, EscInsideAFieldStillClosesTheWindow) {
   field->setFocus();
   QTest::keyClick(field, Qt::Key_Escape);
   EXPECT_EQ(w.closings, 1);
+}
+
+// Esc belongs to an open pop-up list first: it closes the list and leaves the
+// window; the next Esc closes the window. The key handed to the list, and as
+// the window system delivers it, to the window.
+TEST_F(WindowBaseTest, EscClosesAnOpenListBeforeTheWindow) {
+  for (const bool toWindow : {false, true}) {
+    SCOPED_TRACE(toWindow ? "to the window" : "to the list");
+    SizedWindow w(QSize(200, 100));
+    auto pressEsc = [&] {
+      if (toWindow)
+        QTest::keyClick(w.windowHandle(), Qt::Key_Escape);
+      else
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    };
+    auto* list = new QComboBox(&w);
+    list->addItems({QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")});
+    w.layout()->addWidget(list);
+    w.ShowCentred();
+    activate(&w);
+    list->setFocus();
+    list->showPopup();
+    QWidget* popup = QApplication::activePopupWidget();
+    ASSERT_NE(popup, nullptr);
+    ASSERT_NE(QApplication::focusWidget(), nullptr);
+    pressEsc();
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    EXPECT_FALSE(popup->isVisible());
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_EQ(w.closings, 0);
+    // The offscreen platform leaves the closed list the focused window,
+    // where a window manager gives the focus back to the window.
+    w.windowHandle()->requestActivate();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QGuiApplication::focusWindow() == w.windowHandle(); }));
+    pressEsc();
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_EQ(w.closings, 1);
+  }
 }
 
 // The application's own dialogs: modal for their window, never blocking, and

@@ -2,6 +2,7 @@
 // under the tests' own key pair.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -284,12 +285,79 @@ TEST(FirmwareFile, DigitPairsReadAsACLibraryReadsThem) {
   EXPECT_EQ(slots[0][std::size(values)], 0x11);
 }
 
-TEST(FirmwareFile, TheVersionTextIsLineThreeWithoutItsWords) {
-  FirmwareSlots slots;
-  const auto r = ReadFirmware(MakeFirmwareFile(header(u"Kelm", u"1.0", u"Firmware Version: 2.04 Firmware Version: beta")),
-                              "Kelm", kKelmBank, TestFirmwareKeys(), slots);
-  ASSERT_TRUE(r.ok);
-  EXPECT_EQ(r.versionText, "2.04 beta");
+// The version text is line 3 with every "Firmware Version: " taken out, in
+// one pass from the left, made fit for one line of the page's log; a line
+// too long to be a version is no firmware header.
+TEST(FirmwareFile, TheVersionTextIsLineThreeWithoutItsWordsAndShort) {
+  const std::u16string words = u"Firmware Version: ";
+  struct VersionCase {
+    const char* name;
+    std::u16string line3;
+    const char* message;
+    std::string version;
+  };
+  const VersionCase cases[] = {
+      {"plain", words + u"1.23", "sFirmUpFirmFileLoaded", "1.23"},
+      {"words twice", words + u"2.04 " + words + u"beta", "sFirmUpFirmFileLoaded", "2.04 beta"},
+      {"words at the end", words + u"2.04 " + words, "sFirmUpFirmFileLoaded", "2.04 "},
+      {"words made by a removal stay", words + u"Firmware Vers" + words + u"ion: 1", "sFirmUpFirmFileLoaded",
+       "Firmware Version: 1"},
+      {"breaks and controls neutralised", words + u"1.2\n\x202E\x2066x\x2028y\x01", "sFirmUpFirmFileLoaded",
+       "1.2 x y\xEF\xBF\xBD"},
+      {"non-ASCII kept", words + u"1.0 \x00E9t\x00E9", "sFirmUpFirmFileLoaded", "1.0 \xC3\xA9t\xC3\xA9"},
+      {"text at the limit", words + std::u16string(kFirmwareVersionLimit, u'9'), "sFirmUpFirmFileLoaded",
+       std::string(kFirmwareVersionLimit, '9')},
+      {"text one over the limit", words + std::u16string(kFirmwareVersionLimit + 1, u'9'), "sFirmUpFileNotValid", ""},
+      {"words repeated past the limit",
+       [&] {
+         std::u16string line;
+         for (int i = 0; i < 10; ++i) line += words;
+         return line + u"1";
+       }(),
+       "sFirmUpFileNotValid", ""},
+  };
+  for (const auto& c : cases) {
+    FirmwareSlots slots;
+    const auto r = ReadFirmware(MakeFirmwareFile(header(u"Kelm", u"1.0", c.line3.c_str())), "Kelm", kKelmBank,
+                                TestFirmwareKeys(), slots);
+    EXPECT_STREQ(r.messageKey, c.message) << c.name;
+    EXPECT_EQ(r.versionText, c.version) << c.name;
+  }
+}
+
+// Files up to the size limit whose version line fills them: refused as
+// quickly as a file of the same size whose fourth line is wrong, whatever
+// the version line holds.
+TEST(FirmwareFile, AVersionLineAsLongAsTheFileIsRefusedQuickly) {
+  const std::u16string words = u"Firmware Version: ";
+  // The plaintext's UTF-16 bytes grow by a third in Base64.
+  const std::size_t units = kFirmwareFileLimit / 4 * 3 / 2 - 64;
+  std::u16string repeated;
+  while (repeated.size() + words.size() < units) repeated += words;
+  const auto dir = std::filesystem::temp_directory_path() /
+                   ("trimvane-fw-long-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+  std::filesystem::create_directories(dir);
+  const auto path = dir / "long.zFirm";
+  const auto readTimed = [&](const std::u16string& line3, const std::u16string& line4) {
+    const std::string file = MakeFirmwareFile(u"Kelm Firmware\r\n1.0\r\n" + line3 + u"\r\n" + line4 + u"\r\n");
+    EXPECT_LE(file.size(), kFirmwareFileLimit);
+    EXPECT_GT(file.size(), kFirmwareFileLimit / 10 * 9);
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << file;
+    FirmwareSlots slots = markedSlots();
+    const auto start = std::chrono::steady_clock::now();
+    const auto r = ReadFirmwareFile(path, "Kelm", kKelmBank, TestFirmwareKeys(), slots);
+    const auto took = std::chrono::steady_clock::now() - start;
+    EXPECT_STREQ(r.messageKey, "sFirmUpFileNotValid");
+    EXPECT_TRUE(r.versionText.empty());
+    EXPECT_TRUE(allMarked(slots));
+    return took;
+  };
+  const auto sameSize = readTimed(words + u"1", std::u16string(units - words.size(), u'x'));
+  // Under the sanitizers each read takes a few seconds, the same for all
+  // three; a reader quadratic in the line takes minutes for the first.
+  for (const auto& line3 : {repeated + u"1", words + std::u16string(units - words.size(), u'7')})
+    EXPECT_LT(readTimed(line3, u""), 3 * sameSize + std::chrono::seconds(2));
+  std::filesystem::remove_all(dir);
 }
 
 TEST(FirmwareFile, WithoutAKeyPairEveryFileIsCorrupt) {

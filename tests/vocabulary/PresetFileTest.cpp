@@ -9,7 +9,9 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
+#include <map>
 #include <set>
 #include <stdexcept>
 #include <string>
@@ -394,6 +396,125 @@ TEST(PresetFileTest, AFailedExportReportsFailureAndLeavesNothingBehind) {
   expectFailed(pf::Export(file, bank, "Mi\xC3("), file, "name");
   expectFailed(pf::Export(file, bank, std::string(pf::MaxFileBytes, 'n')), file, "name");
   EXPECT_EQ(readAll(file), before);
+}
+
+
+// What a folder holds, down to its links' texts and its files' permission
+// bits and bytes (`shortText` in short), without following a link.
+std::map<std::string, std::string> snapshot(const fs::path& dir, const std::string& shortText) {
+  std::map<std::string, std::string> out;
+  for (const auto& e : fs::recursive_directory_iterator(dir)) {
+    const std::string name = e.path().lexically_relative(dir).string();
+    struct stat st {};
+    if (::lstat(e.path().c_str(), &st) != 0) throw std::runtime_error("cannot examine " + e.path().string());
+    if (S_ISLNK(st.st_mode))
+      out[name] = "link to " + fs::read_symlink(e.path()).string();
+    else if (S_ISDIR(st.st_mode))
+      out[name] = "folder";
+    else {
+      char mode[8];
+      std::snprintf(mode, sizeof mode, "%03o", static_cast<unsigned>(st.st_mode & 0777));
+      const std::string bytes = readAll(e.path());
+      out[name] = "file " + std::string(mode) + " " + (bytes == shortText ? "(the export)" : bytes);
+    }
+  }
+  return out;
+}
+
+// An export writes through a link to the file at its end, keeps an existing
+// file's permission bits and gives a new file those of the user's umask; a
+// link that leads to no file fails, and everything else in the folders
+// stays as it was, with nothing left behind.
+TEST(PresetFileTest, AnExportWritesThroughLinksAndKeepsPermissions) {
+  struct Case {
+    const char* name;
+    mode_t umask;
+    // Builds what the export meets in the folders "a" and "b"; returns where
+    // the export goes, relative to the temporary folder.
+    std::function<std::string(const fs::path&)> setUp;
+    const char* written;  // the file that gets the new text; none: a failure
+    mode_t mode;
+  };
+  const auto oldFile = [](const fs::path& p, fs::perms mode) {
+    writeAll(p, "old");
+    fs::permissions(p, mode);
+  };
+  const Case cases[] = {
+      {"new file under umask 022", 022, [](const fs::path&) { return "a/new.zPres"; }, "a/new.zPres", 0644},
+      {"new file under umask 077", 077, [](const fs::path&) { return "a/new.zPres"; }, "a/new.zPres", 0600},
+      {"existing 0600 file under umask 022", 022,
+       [&](const fs::path& d) {
+         oldFile(d / "a/old.zPres", fs::perms::owner_read | fs::perms::owner_write);
+         return "a/old.zPres";
+       },
+       "a/old.zPres", 0600},
+      {"existing 0664 file under umask 077", 077,
+       [&](const fs::path& d) {
+         oldFile(d / "a/old.zPres", fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                                        fs::perms::group_write | fs::perms::others_read);
+         return "a/old.zPres";
+       },
+       "a/old.zPres", 0664},
+      {"link to a file in another folder", 022,
+       [&](const fs::path& d) {
+         oldFile(d / "b/target.zPres", fs::perms::owner_read | fs::perms::owner_write);
+         fs::create_symlink("../b/target.zPres", d / "a/link.zPres");
+         return "a/link.zPres";
+       },
+       "b/target.zPres", 0600},
+      {"chain of links", 022,
+       [&](const fs::path& d) {
+         oldFile(d / "b/target.zPres", fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+         fs::create_symlink(d / "b/target.zPres", d / "b/second.zPres");
+         fs::create_symlink("../b/second.zPres", d / "a/first.zPres");
+         return "a/first.zPres";
+       },
+       "b/target.zPres", 0640},
+      {"dangling link", 022,
+       [](const fs::path& d) {
+         fs::create_symlink("../b/none.zPres", d / "a/dangling.zPres");
+         return "a/dangling.zPres";
+       },
+       nullptr, 0},
+      {"link to a folder", 022,
+       [](const fs::path& d) {
+         fs::create_directory(d / "b/sub");
+         fs::create_symlink(d / "b/sub", d / "a/folder.zPres");
+         return "a/folder.zPres";
+       },
+       nullptr, 0},
+      {"link to itself", 022,
+       [](const fs::path& d) {
+         fs::create_symlink("loop.zPres", d / "a/loop.zPres");
+         return "a/loop.zPres";
+       },
+       nullptr, 0},
+  };
+  const std::string text = fileText("New", upperHex(patternBank()));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    fs::create_directory(dir.path() / "a");
+    fs::create_directory(dir.path() / "b");
+    const fs::path target = dir.path() / c.setUp(dir.path());
+    auto expected = snapshot(dir.path(), text);
+    if (c.written) {
+      char mode[8];
+      std::snprintf(mode, sizeof mode, "%03o", static_cast<unsigned>(c.mode));
+      expected[c.written] = "file " + std::string(mode) + " (the export)";
+    }
+
+    const mode_t saved = ::umask(c.umask);
+    const auto r = pf::Export(target, patternBank(), "New");
+    ::umask(saved);
+
+    EXPECT_EQ(static_cast<bool>(r), c.written != nullptr) << r.Detail;
+    if (!r) {
+      EXPECT_EQ(r.AlertTextKey, "sPresetFileSaveFailed");
+      EXPECT_NE(r.Detail.find(target.string()), std::string::npos) << r.Detail;
+    }
+    EXPECT_EQ(snapshot(dir.path(), text), expected);
+  }
 }
 
 }  // namespace
