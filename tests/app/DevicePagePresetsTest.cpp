@@ -26,9 +26,9 @@ using sim::Frame;
 using sim::SimController;
 
 // A settings window that does nothing but open and close.
-class FakeWindow final : public WindowBase {
+class IdleWindow final : public WindowBase {
  public:
-  explicit FakeWindow(const char* kind) : WindowBase(kind, QString::fromLatin1(kind)) {}
+  explicit IdleWindow(const char* kind) : WindowBase(kind, QString::fromLatin1(kind)) {}
 };
 
 class DevicePagePresetsTest : public PageFixture {
@@ -79,7 +79,7 @@ class DevicePagePresetsTest : public PageFixture {
 
   static void registerWindows() {
     for (const char* kind : {"WinOptionsKelm", "WinMiscKelm", "WinOptionsVorn", "WinMiscVorn"})
-      WindowRegistry::Register(kind, [kind](DevicePageBase&) { return std::make_unique<FakeWindow>(kind); });
+      WindowRegistry::Register(kind, [kind](DevicePageBase&) { return std::make_unique<IdleWindow>(kind); });
   }
 
   static std::string fileText(const std::string& name, const std::vector<std::uint8_t>& bank) {

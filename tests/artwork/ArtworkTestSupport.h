@@ -17,6 +17,10 @@
 
 namespace trimvane::test {
 
+// The canvas colour the pictures are drawn on: no drawing uses it, so a
+// pixel of it is a pixel left unpainted.
+inline const QColor kBackground(0x20, 0x40, 0x60);
+
 // An image of `width` x `height` device pixels filled with `background`.
 inline QImage canvasImage(int width, int height, QColor background) {
   QImage image(width, height, QImage::Format_ARGB32_Premultiplied);

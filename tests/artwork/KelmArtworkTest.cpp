@@ -20,13 +20,13 @@ using trimvane::KelmBack;
 using trimvane::KelmBackStatic;
 using trimvane::KelmPanel;
 using trimvane::test::canvasImage;
+using trimvane::test::kBackground;
 using trimvane::test::near;
 using trimvane::test::rgbF;
 
 namespace {
 
 constexpr double kWidth = 1148, kHeight = 633;
-const QColor kBackground(0x20, 0x40, 0x60);
 
 const QColor kWhite(255, 255, 255);
 const QColor kOrange = rgbF(1, 0.412, 0);

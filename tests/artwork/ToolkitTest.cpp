@@ -15,6 +15,7 @@
 
 using namespace trimvane::artwork;
 using trimvane::test::canvasImage;
+using trimvane::test::kBackground;
 using trimvane::test::near;
 using trimvane::test::pixelAt;
 
@@ -25,7 +26,6 @@ using trimvane::test::pixelAt;
 
 namespace {
 
-const QColor kBackground(0x20, 0x40, 0x60);
 constexpr Rgba kRed{1, 0, 0, 1};
 constexpr Rgba kBlueRgba{0, 0, 1, 1};
 const QColor kRedColour(255, 0, 0);

@@ -26,6 +26,9 @@ namespace trimvane::test {
 
 constexpr double kVornScale = 2;
 
+inline const QColor kBlack(0, 0, 0);
+inline const QColor kWhite(255, 255, 255);
+
 // The picture `paint` makes on an image of the design at scale 2 over
 // `background`.
 inline QImage vornImage(const std::function<void(QPainter&)>& paint, QColor background = Qt::transparent) {

@@ -16,8 +16,6 @@
 namespace trimvane::test {
 namespace {
 
-const QColor kBlack(0, 0, 0);
-const QColor kWhite(255, 255, 255);
 const QColor kOrangeOuter = rgbF(1, 0.412, 0);
 const QColor kBlueOuter = rgbF(0, 0.475, 1);
 const QColor kOrangeMiddle = rgbF(1, 0.647, 0.404);

@@ -16,8 +16,6 @@
 namespace trimvane::test {
 namespace {
 
-const QColor kBlack(0, 0, 0);
-const QColor kWhite(255, 255, 255);
 
 class VornRenderTest : public ::testing::Test {
  protected:

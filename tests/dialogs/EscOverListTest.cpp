@@ -23,7 +23,7 @@ using sim::Frame;
 QSlider* slider(WindowBase& w, const char* name) { return w.findChild<QSlider*>(QString::fromLatin1(name)); }
 
 // The code editors' edit: the other of plain MIDI and HUI.
-void pickOtherProtocol(WindowBase& w) {
+void pickAnotherProtocol(WindowBase& w) {
   auto& codes = dynamic_cast<WinCodesBase&>(w);
   const int item = codes.CoBProtocolSelect->currentIndex() == 2 ? 0 : 2;
   codes.CoBProtocolSelect->setCurrentIndex(item);
@@ -131,7 +131,7 @@ TEST_F(EscOverListTest, OnTheFirstPageEscClosesTheOpenListAndKeepsTheWindowAndIt
                         [](WindowBase& w) { slider(w, "SldBrightnessLED2")->setValue(99); },
                         [](WindowBase& w) { return unsavedEdit(w) && slider(w, "SldBrightnessLED2")->value() == 99; },
                         {cmd({0x20, 0x34})}},
-                       {"WinCodes", pickOtherProtocol, unsavedEdit, {}},
+                       {"WinCodes", pickAnotherProtocol, unsavedEdit, {}},
                        {"WinEncoderLED", chooseFirstSendMode, unsavedEdit, {}},
                    });
 }
@@ -144,7 +144,7 @@ TEST_F(EscOverListTest, OnTheSecondPageEscClosesTheOpenListAndKeepsTheWindowAndI
            [](WindowBase& w) { slider(w, "SldBrightnessTact2")->setValue(99); },
            [](WindowBase& w) { return unsavedEdit(w) && slider(w, "SldBrightnessTact2")->value() == 99; },
            {cmd({0x20, 0x34})}},
-          {"WinCodesVorn", pickOtherProtocol, unsavedEdit, {}},
+          {"WinCodesVorn", pickAnotherProtocol, unsavedEdit, {}},
           {"WinEncoderLEDVorn", chooseFirstSendMode, unsavedEdit, {}},
           // The calibration window has no discard command: the edit
           // is the value it shows.

@@ -31,13 +31,13 @@ class WinColorsTest : public PresetBankWindowFixture {
   static Frame mode(std::uint8_t m) { return cmd({0x26, 0xE1, m, 0}); }
 };
 
-struct ShowCase {
+struct ColorsShowCase {
   Bytes bytes;
   const char* mode;  // the radio on
   int slider;
   bool midi;
 };
-const std::vector<ShowCase> kShowCases = {
+const std::vector<ColorsShowCase> kColorsShowCases = {
     {{{57, 0}, {58, 20}, {59, 1}, {60, 0x12}, {61, 0x80}, {62, 0xFF}}, "RadioModeOff", 20, true},
     {{{57, 1}, {58, 250}, {59, 2}, {60, 0}, {61, 0}, {62, 0}}, "RadioModeFixedColor", 250, false},
     {{{57, 2}, {58, 10}, {59, 0}, {60, 255}, {61, 255}, {62, 255}}, "RadioModeRainbow", 100, false},
@@ -46,7 +46,7 @@ const std::vector<ShowCase> kShowCases = {
 };
 
 TEST_F(WinColorsTest, EachControlShowsItsBytesAndLoadingSendsNothing) {
-  for (const auto& c : kShowCases) {
+  for (const auto& c : kColorsShowCases) {
     auto* w = openWith(c.bytes);
     ASSERT_NE(w, nullptr);
     ASSERT_TRUE(w->rawBankData);
@@ -64,13 +64,13 @@ TEST_F(WinColorsTest, EachControlShowsItsBytesAndLoadingSendsNothing) {
   }
 }
 
-struct EditCase {
+struct ColorsEditCase {
   Bytes before;
   std::function<void(WinColors&)> edit;
   Bytes after;
   std::vector<Frame> sent;
 };
-const std::vector<EditCase> kEditCases = {
+const std::vector<ColorsEditCase> kColorsEditCases = {
     {{{57, 3}}, [](WinColors& w) { w.RadioModeOff->click(); }, {{57, 0}}, {cmd({0x26, 0xE1, 0, 0})}},
     {{{57, 0}}, [](WinColors& w) { w.RadioModeFixedColor->click(); }, {{57, 1}}, {cmd({0x26, 0xE1, 1, 0})}},
     {{{57, 255}}, [](WinColors& w) { w.RadioModeRainbow->click(); }, {{57, 2}}, {cmd({0x26, 0xE1, 2, 0})}},
@@ -81,7 +81,7 @@ const std::vector<EditCase> kEditCases = {
 };
 
 TEST_F(WinColorsTest, ModeAndSpeedArePreviewedAtOnceTheMidiBoxOnlyStored) {
-  for (const auto& c : kEditCases) {
+  for (const auto& c : kColorsEditCases) {
     auto* w = openWith(c.before);
     ASSERT_NE(w, nullptr);
     const auto stored = ctl().bankCopy(kPreset);

@@ -27,7 +27,7 @@ class WinDisplayTest : public PresetBankWindowFixture, public ::testing::WithPar
   }
 };
 
-struct ShowCase {
+struct DisplayShowCase {
   const char* what;
   Bytes bytes;
   std::vector<std::pair<const char*, bool>> checked;
@@ -35,7 +35,7 @@ struct ShowCase {
   Bytes copy;        // bytes of the window's copy afterwards
 };
 
-const std::vector<ShowCase> kShowCases = {
+const std::vector<DisplayShowCase> kDisplayShowCases = {
     {"an unconfigured preset shows and keeps the defaults",
      {{42, 0xFF}, {44, 0}, {46, 1}, {48, 7}, {50, 0xFF}},
      {{"ChkShowClipping", true}, {"ChkAutoDrop", true}, {"RadioMono", true}, {"ChkShowLine1", true},
@@ -70,7 +70,7 @@ const std::vector<ShowCase> kShowCases = {
 };
 
 TEST_P(WinDisplayTest, EachControlShowsItsBytesAndLoadingSendsNothing) {
-  for (const auto& c : kShowCases) {
+  for (const auto& c : kDisplayShowCases) {
     SCOPED_TRACE(c.what);
     auto* w = openWith(c.bytes);
     ASSERT_NE(w, nullptr);
@@ -92,7 +92,7 @@ TEST_P(WinDisplayTest, EachControlShowsItsBytesAndLoadingSendsNothing) {
   EXPECT_EQ(window()->windowTitle(), QStringLiteral("Display"));
 }
 
-struct EditCase {
+struct DisplayEditCase {
   const char* what;
   std::optional<Model> only;
   Bytes before;
@@ -102,7 +102,7 @@ struct EditCase {
 
 void clickNamed(WinDisplay& w, const char* name) { w.findChild<QAbstractButton*>(QString::fromLatin1(name))->click(); }
 
-const std::vector<EditCase> kEditCases = {
+const std::vector<DisplayEditCase> kDisplayEditCases = {
     {"a box click rewrites every byte but the speed from the controls",
      {},
      {{42, 2}, {44, 1}, {46, 5}, {48, 30}, {50, 0x80}},
@@ -134,7 +134,7 @@ const std::vector<EditCase> kEditCases = {
 };
 
 TEST_P(WinDisplayTest, EachEditWritesItsBytesAndThePreviewIsPlayedUntilTheRevert) {
-  for (const auto& c : kEditCases) {
+  for (const auto& c : kDisplayEditCases) {
     if (c.only && *c.only != GetParam()) continue;
     SCOPED_TRACE(c.what);
     auto* w = openWith(c.before);

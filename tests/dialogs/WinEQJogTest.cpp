@@ -31,12 +31,12 @@ class WinEQJogTest : public SettingsFixture {
   }
 };
 
-struct ShowCase {
+struct EQJogShowCase {
   const char* kind;
   Bytes bytes;
   std::vector<const char*> on;  // the radios on after loading
 };
-const std::vector<ShowCase> kShowCases = {
+const std::vector<EQJogShowCase> kEQJogShowCases = {
     {"WinEQ", {{8, 0}}, {"RadioKnob"}},
     {"WinEQ", {{8, 1}}, {"RadioToggleThree"}},
     {"WinEQ", {{8, 2}}, {"RadioToggleNormal"}},
@@ -48,7 +48,7 @@ const std::vector<ShowCase> kShowCases = {
 };
 
 TEST_F(WinEQJogTest, EachByteShowsItsRadioAndLoadingSendsNothing) {
-  for (const auto& c : kShowCases) {
+  for (const auto& c : kEQJogShowCases) {
     SCOPED_TRACE(std::string(c.kind) + " " + std::to_string(c.bytes.front().second));
     openWith(c.kind, c.bytes);
     for (const char* name : c.on) {
@@ -62,14 +62,14 @@ TEST_F(WinEQJogTest, EachByteShowsItsRadioAndLoadingSendsNothing) {
   }
 }
 
-struct EditCase {
+struct EQJogEditCase {
   const char* kind;
   Bytes before;
   std::vector<const char*> clicks;
   std::vector<Frame> preview;
   Bytes after;
 };
-const std::vector<EditCase> kEditCases = {
+const std::vector<EQJogEditCase> kEQJogEditCases = {
     {"WinEQ", {{8, 0xFF}}, {"RadioToggleThree", "RadioKnob"},
      {cmd({0x26, 0x06, 0x01, 0x00}), cmd({0x26, 0x06, 0x00, 0x00})}, {{8, 0}}},
     {"WinEQ", {{8, 0}}, {"RadioToggleNormal"}, {cmd({0x26, 0x06, 0x02, 0x00})}, {{8, 2}}},
@@ -88,7 +88,7 @@ const std::vector<EditCase> kEditCases = {
 };
 
 TEST_F(WinEQJogTest, EachChoiceStoresItsByteAndPreviewsIt) {
-  for (const auto& c : kEditCases) {
+  for (const auto& c : kEQJogEditCases) {
     SCOPED_TRACE(std::string(c.kind) + " " + c.clicks.front());
     auto* w = openWith(c.kind, c.before);
     ASSERT_NE(w, nullptr);

@@ -126,14 +126,14 @@ TEST_F(WinEncoderLEDTest, TheSecondModelListsTheActiveFaderUnitThenTheTransportA
   EXPECT_EQ(Shared::lsRings, w->lsRings);
 }
 
-struct ShowCase {
+struct EncoderLEDShowCase {
   Model model;
   Bytes bytes;
   int id;
   int sendModeIndex, ledModeIndex;
   bool enabled;
 };
-const std::vector<ShowCase> kShowCases = {
+const std::vector<EncoderLEDShowCase> kEncoderLEDShowCases = {
     // Send mode from the top three bits; codes without a mode show normal.
     {Model::Kelm, {{512 + 5, 0x6B}, {989 + 5, 0x04}}, 5, 2, 3, false},
     {Model::Kelm, {{512 + 17, 0x60}, {944 + 17, 0x04}, {22, 0x40}}, 17, 2, 3, true},
@@ -151,7 +151,7 @@ const std::vector<ShowCase> kShowCases = {
 class WinEncoderLEDModelTest : public WinEncoderLEDTest, public ::testing::WithParamInterface<Model> {};
 
 TEST_P(WinEncoderLEDModelTest, EachRowShowsItsBytes) {
-  for (const auto& c : kShowCases) {
+  for (const auto& c : kEncoderLEDShowCases) {
     if (c.model != GetParam()) continue;
     SCOPED_TRACE(std::to_string(c.id) + (c.model == Model::Kelm ? " Kelm" : " Vorn"));
     auto* w = openWith(c.model, c.bytes);

@@ -43,14 +43,14 @@ class WinMiscTest : public SettingsFixture {
 };
 
 // A page shows one model for the whole test: each table runs once per model.
-struct ShowCase {
+struct MiscShowCase {
   Model model;
   int byte;
   std::uint8_t value;
   const char* control;  // on (checked) after loading
   bool on;
 };
-const std::vector<ShowCase> kShowCases = {
+const std::vector<MiscShowCase> kMiscShowCases = {
       {Model::Kelm, 14, 0, "ChkVolumeAsFader", true},         {Model::Kelm, 14, 2, "ChkVolumeAsFader", true},
       {Model::Vorn, 14, 1, "ChkVolumeAsFader", false},        {Model::Kelm, 16, 0, "RadBtnEncoderModeAccel", true},
       {Model::Vorn, 16, 3, "RadBtnEncoderModeAccel", true},   {Model::Kelm, 16, 1, "RadBtnEncoderModeNormal", true},
@@ -67,7 +67,7 @@ const std::vector<ShowCase> kShowCases = {
 class WinMiscModelTest : public WinMiscTest, public ::testing::WithParamInterface<Model> {};
 
 TEST_P(WinMiscModelTest, EachControlShowsItsByte) {
-  for (const auto& c : kShowCases) {
+  for (const auto& c : kMiscShowCases) {
     if (c.model != GetParam()) continue;
     SCOPED_TRACE(std::string(c.control) + " byte " + std::to_string(c.byte) + " = " + std::to_string(c.value));
     if (c.model == Model::Kelm)
@@ -92,14 +92,14 @@ TEST_P(WinMiscModelTest, EachControlShowsItsByte) {
   }
 }
 
-struct EditCase {
+struct MiscEditCase {
   Model model;
   std::vector<std::pair<int, std::uint8_t>> before;
   const char* control;
   std::vector<std::pair<int, std::uint8_t>> after;
   Frame preview;
 };
-const std::vector<EditCase> kEditCases = {
+const std::vector<MiscEditCase> kMiscEditCases = {
       {Model::Kelm, {{14, 1}}, "ChkVolumeAsFader", {{14, 0}}, cmd({0x26, 0xC1, 0})},
       {Model::Vorn, {{14, 2}}, "ChkVolumeAsFader", {{14, 1}}, cmd({0x26, 0xC1, 1})},
       {Model::Kelm, {{16, 1}}, "RadBtnEncoderModeAccel", {{16, 0}}, cmd({0x26, 0xC2, 0})},
@@ -119,7 +119,7 @@ const std::vector<EditCase> kEditCases = {
 };
 
 TEST_P(WinMiscModelTest, EachEditWritesItsByteAndSendsItsPreview) {
-  for (const auto& c : kEditCases) {
+  for (const auto& c : kMiscEditCases) {
     if (c.model != GetParam()) continue;
     SCOPED_TRACE(c.control);
     WinMiscBase* w = nullptr;

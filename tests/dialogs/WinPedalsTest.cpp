@@ -56,13 +56,13 @@ class WinPedalsTest : public SettingsFixture, public ::testing::WithParamInterfa
   static bool lit(const ViewPedalsDraw& view, double y) { return circleColour(view, y) == QColor(17, 195, 233); }
 };
 
-struct ShowCase {
+struct PedalsShowCase {
   Bytes bytes;
   const char* type;  // the radio on
   bool inverted;
   bool detects;  // [0x26 0xA2 0x01] sent on loading
 };
-const std::vector<ShowCase> kShowCases = {
+const std::vector<PedalsShowCase> kPedalsShowCases = {
     {{{6, 4}, {4, 1}}, "RadioNC", true, false},
     {{{6, 3}, {4, 0}}, "RadioNO", false, false},
     {{{6, 1}, {4, 2}}, "RadioPlugNPlay", false, true},
@@ -72,7 +72,7 @@ const std::vector<ShowCase> kShowCases = {
 };
 
 TEST_P(WinPedalsTest, EachByteShowsItsControlAndPlugAndPlayDetectsOnLoading) {
-  for (const auto& c : kShowCases) {
+  for (const auto& c : kPedalsShowCases) {
     SCOPED_TRACE(c.type + std::string(" byte 6 = ") + std::to_string(c.bytes.front().second));
     auto* w = openWith(c.bytes);
     ASSERT_NE(w, nullptr);
@@ -88,14 +88,14 @@ TEST_P(WinPedalsTest, EachByteShowsItsControlAndPlugAndPlayDetectsOnLoading) {
   }
 }
 
-struct EditCase {
+struct PedalsEditCase {
   Bytes before;
   std::vector<const char*> clicks;
   std::vector<Frame> sent;
   Bytes after;
   const char* typeOn;
 };
-const std::vector<EditCase> kEditCases = {
+const std::vector<PedalsEditCase> kPedalsEditCases = {
     {{{6, 3}}, {"RadioNC"}, {cmd({0x26, 0xA2, 0x04})}, {{6, 4}}, "RadioNC"},
     {{{6, 4}}, {"RadioNO"}, {cmd({0x26, 0xA2, 0x03})}, {{6, 3}}, "RadioNO"},
     {{{6, 4}}, {"RadioPlugNPlay"}, {kDetect}, {{6, 1}}, "RadioPlugNPlay"},
@@ -112,7 +112,7 @@ const std::vector<EditCase> kEditCases = {
 };
 
 TEST_P(WinPedalsTest, EachEditStoresItsByteAndSendsItsLiveCommands) {
-  for (const auto& c : kEditCases) {
+  for (const auto& c : kPedalsEditCases) {
     SCOPED_TRACE(std::string(c.clicks.front()) + " x" + std::to_string(c.clicks.size()));
     auto* w = openWith(c.before);
     ASSERT_NE(w, nullptr);
