@@ -35,7 +35,7 @@ export ASAN_OPTIONS=halt_on_error=1:detect_leaks=1
 export LSAN_OPTIONS=suppressions=$PWD/scripts/lsan.supp:print_suppressions=0
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 run build-asan -- -DTRIMVANE_WITH_QT=ON -DTRIMVANE_SANITIZE=address,undefined
-TSAN_OPTIONS=halt_on_error=1 run build-tsan -- -DTRIMVANE_WITH_QT=OFF -DTRIMVANE_SANITIZE=thread \
+TSAN_OPTIONS=halt_on_error=1 run build-tsan -- -DTRIMVANE_WITH_QT=OFF -DTRIMVANE_BENCH=OFF -DTRIMVANE_SANITIZE=thread \
   -DTRIMVANE_TEST_FILTER='^(platform_(notification_center|hidapi_backend)|link_(frames|transport|threaded)|sim_threaded)_test$'
 if command -v clang++ >/dev/null 2>&1; then
   cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
