@@ -88,6 +88,9 @@ WinCodesBase::WinCodesBase(const char* objectName, SettingsLifecycle lifecycle, 
   tableMain->installEventFilter(this);
   connect(model_, &QAbstractItemModel::modelReset, this, [this] { showGroupSpans(); });
   connect(tableMain->horizontalHeader(), &QHeaderView::sectionResized, this, [this] { placeHeaderLabels(); });
+  // In a window narrower than the table the headings scroll with it, so
+  // that the last one and its help button can be reached.
+  connect(tableMain->horizontalScrollBar(), &QScrollBar::valueChanged, this, [this] { placeHeaderLabels(); });
   connect(model_, &CodeTableModel::ledCodesChecked, this, [this](bool conflicts) {
     LblUniqueLedCode->setVisible(conflicts);
   });

@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QFontMetrics>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QTableView>
 
 #include <set>
@@ -14,6 +15,7 @@
 #include "codes/CodeTable.h"
 #include "codes/KeyLists.h"
 #include "codes/WinCodes.h"
+#include "ui/InfoButton.h"
 #include "vocabulary/KeyIndices.h"
 #include "vocabulary/KeyShared.h"
 
@@ -82,6 +84,7 @@ class WinCodesTest : public SettingsFixture {
     w->CoBProtocolSelect->setCurrentIndex(item);
     emit w->CoBProtocolSelect->activated(item);
   }
+  void expectHeadingsScrollWithANarrowTable(WinCodesBase* w);
   static std::vector<int> changedBytes(const Bytes& a, const Bytes& b) {
     std::vector<int> out;
     for (std::size_t i = 0; i < std::min(a.size(), b.size()); ++i)
@@ -409,6 +412,32 @@ TEST_F(WinCodesTest, ScreenshotsOfTheFirstModelsEditor) {
   w->TxBSearch->setText(QStringLiteral("pan"));
   settle();
   screenshot("WinCodes-mackie-search");
+}
+
+// In a window narrower than its table the headings follow the table's
+// horizontal scroll: scrolled to the right end, the last heading and its
+// help button stand whole in the window, over their column.
+void WinCodesTest::expectHeadingsScrollWithANarrowTable(WinCodesBase* w) {
+  ASSERT_NE(w, nullptr);
+  w->resize(700, w->height());
+  settle();
+  QScrollBar* bar = w->tableMain->horizontalScrollBar();
+  ASSERT_GT(bar->maximum(), 0);
+  bar->setValue(bar->maximum());
+  settle();
+  const QRect button(w->InfoBtnDoubleCl->mapTo(w, QPoint(0, 0)), w->InfoBtnDoubleCl->size());
+  EXPECT_TRUE(w->rect().contains(button)) << button.x() << "+" << button.width() << " in " << w->width();
+  const int column =
+      w->tableMain->viewport()->mapTo(w, QPoint(0, 0)).x() + w->tableMain->columnViewportPosition(M::ColEnabled);
+  EXPECT_NEAR(w->LblEnabled->mapTo(w, QPoint(0, 0)).x(), column, 8);
+}
+
+TEST_F(WinCodesTest, HeadingsScrollWithANarrowTableOfTheFirstModel) {
+  expectHeadingsScrollWithANarrowTable(openLoaded<WinCodesBase>("WinCodes", Model::Kelm));
+}
+
+TEST_F(WinCodesTest, HeadingsScrollWithANarrowTableOfTheSecondModel) {
+  expectHeadingsScrollWithANarrowTable(openLoaded<WinCodesBase>("WinCodesVorn", Model::Vorn));
 }
 
 // ----- the second model -----
