@@ -5,9 +5,10 @@
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
-#include <QPointer>
 #include <QScrollBar>
 #include <QWheelEvent>
+
+#include "ui/ApplicationFilter.h"
 
 namespace trimvane {
 
@@ -62,14 +63,6 @@ class WheelGuard final : public QObject {
 
 }  // namespace
 
-void InstallWheelGuard() {
-  // One guard per application object: a test that makes a new application
-  // gets a new guard with it.
-  static QPointer<QObject> guard;
-  QCoreApplication* app = QCoreApplication::instance();
-  if (app == nullptr || (guard != nullptr && guard->parent() == app)) return;
-  guard = new WheelGuard(app);
-  app->installEventFilter(guard);
-}
+void InstallWheelGuard() { InstallApplicationFilter<WheelGuard>(); }
 
 }  // namespace trimvane

@@ -7,7 +7,6 @@
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QLayout>
-#include <QPointer>
 #include <QRadioButton>
 #include <QScreen>
 #include <QShortcut>
@@ -16,6 +15,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ui/ApplicationFilter.h"
 #include "ui/InfoButton.h"
 #include "ui/WheelGuard.h"
 
@@ -121,14 +121,7 @@ class PopupEscGuard final : public QObject {
   }
 };
 
-void InstallPopupEscGuard() {
-  // One guard per application object, as with the wheel guard.
-  static QPointer<QObject> guard;
-  QCoreApplication* app = QCoreApplication::instance();
-  if (app == nullptr || (guard != nullptr && guard->parent() == app)) return;
-  guard = new PopupEscGuard(app);
-  app->installEventFilter(guard);
-}
+void InstallPopupEscGuard() { InstallApplicationFilter<PopupEscGuard>(); }
 
 }  // namespace
 
