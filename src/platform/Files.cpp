@@ -10,19 +10,26 @@
 
 namespace trimvane::platform {
 
+Fd::~Fd() {
+  if (fd >= 0) ::close(fd);
+}
+
+bool Fd::close() {
+  const int f = fd;
+  fd = -1;
+  return ::close(f) == 0;
+}
+
 std::optional<std::string> ReadSmallRegularFile(const std::filesystem::path& path, std::size_t limit,
                                                 std::string& why) {
   // Non-blocking, so that a pipe or device node in place of the file cannot
   // hang the open; it is refused below as not a regular file.
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  const Fd file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+  const int fd = file.fd;
   if (fd < 0) {
     why = std::string("cannot be opened: ") + std::strerror(errno);
     return std::nullopt;
   }
-  struct Closer {
-    int fd;
-    ~Closer() { ::close(fd); }
-  } closer{fd};
   struct stat st {};
   if (::fstat(fd, &st) != 0) {
     why = std::string("cannot be examined: ") + std::strerror(errno);

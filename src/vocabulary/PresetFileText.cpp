@@ -27,24 +27,6 @@ int hexValue(char ch) {
   return -1;
 }
 
-// Closes a descriptor when it goes out of scope, unless closed first.
-struct Fd {
-  int fd = -1;
-  explicit Fd(int f) : fd(f) {}
-  Fd(const Fd&) = delete;
-  Fd& operator=(const Fd&) = delete;
-  ~Fd() {
-    if (fd >= 0) ::close(fd);
-  }
-  // Closes now; false when the close reports an error (for a file just
-  // written, a late write error).
-  bool close() {
-    const int f = fd;
-    fd = -1;
-    return ::close(f) == 0;
-  }
-};
-
 bool writeAll(int fd, std::string_view data) {
   while (!data.empty()) {
     const ssize_t n = ::write(fd, data.data(), data.size());
@@ -221,7 +203,7 @@ bool WriteFileAtomically(const std::filesystem::path& chosen, std::string_view t
     return false;
   }
   const std::filesystem::path& tempPath = temp->first;
-  Fd out(temp->second);
+  platform::Fd out(temp->second);
   auto abandon = [&](const char* what) {
     const int err = errno;
     why = std::string(what) + std::strerror(err);
@@ -241,7 +223,7 @@ bool WriteFileAtomically(const std::filesystem::path& chosen, std::string_view t
   // Make the rename itself durable; the file is complete either way, so a
   // folder that cannot be synced is no failure.
   const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
-  Fd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  platform::Fd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (dir.fd >= 0) ::fsync(dir.fd);
   return true;
 }

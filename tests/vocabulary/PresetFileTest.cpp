@@ -398,6 +398,12 @@ TEST(PresetFileTest, AFailedExportReportsFailureAndLeavesNothingBehind) {
   EXPECT_EQ(readAll(file), before);
 }
 
+// Permission bits as `ls -l` counts them in octal ("644").
+std::string modeText(mode_t mode) {
+  char text[8];
+  std::snprintf(text, sizeof text, "%03o", static_cast<unsigned>(mode & 0777));
+  return text;
+}
 
 // What a folder holds, down to its links' texts and its files' permission
 // bits and bytes (`shortText` in short), without following a link.
@@ -412,10 +418,8 @@ std::map<std::string, std::string> snapshot(const fs::path& dir, const std::stri
     else if (S_ISDIR(st.st_mode))
       out[name] = "folder";
     else {
-      char mode[8];
-      std::snprintf(mode, sizeof mode, "%03o", static_cast<unsigned>(st.st_mode & 0777));
       const std::string bytes = readAll(e.path());
-      out[name] = "file " + std::string(mode) + " " + (bytes == shortText ? "(the export)" : bytes);
+      out[name] = "file " + modeText(st.st_mode) + " " + (bytes == shortText ? "(the export)" : bytes);
     }
   }
   return out;
@@ -498,11 +502,7 @@ TEST(PresetFileTest, AnExportWritesThroughLinksAndKeepsPermissions) {
     fs::create_directory(dir.path() / "b");
     const fs::path target = dir.path() / c.setUp(dir.path());
     auto expected = snapshot(dir.path(), text);
-    if (c.written) {
-      char mode[8];
-      std::snprintf(mode, sizeof mode, "%03o", static_cast<unsigned>(c.mode));
-      expected[c.written] = "file " + std::string(mode) + " (the export)";
-    }
+    if (c.written) expected[c.written] = "file " + modeText(c.mode) + " (the export)";
 
     const mode_t saved = ::umask(c.umask);
     const auto r = pf::Export(target, patternBank(), "New");
