@@ -7,7 +7,8 @@
 #     pass, each named in scripts/lsan.supp (none needs to be today);
 #  2. the tests of code shared between threads (notification center, HID
 #     backend, send buffer, transport, the engine on a USB thread) with
-#     ThreadSanitizer.
+#     ThreadSanitizer, built with optimisation as the README's first command
+#     builds: the warnings that only the optimiser finds fail the run too.
 #  3. where clang++ is on PATH: the core built with clang (warnings are
 #     errors) and two fuzzers run side by side for a minute from their seed
 #     corpora, half of the cores each: the report fuzzer and the file fuzzer
@@ -18,7 +19,7 @@ cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 
 jobs=$(nproc)
-run() {  # <build dir> <ctest args...> -- <cmake args...>
+run() {  # <build dir> <ctest args...> -- <cmake args...> (a build type there replaces Debug)
   local dir=$1; shift
   local ctest_args=()
   while [ $# -gt 0 ] && [ "$1" != "--" ]; do ctest_args+=("$1"); shift; done
@@ -35,7 +36,7 @@ export ASAN_OPTIONS=halt_on_error=1:detect_leaks=1
 export LSAN_OPTIONS=suppressions=$PWD/scripts/lsan.supp:print_suppressions=0
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 run build-asan -- -DTRIMVANE_WITH_QT=ON -DTRIMVANE_SANITIZE=address,undefined
-TSAN_OPTIONS=halt_on_error=1 run build-tsan -- -DTRIMVANE_WITH_QT=OFF -DTRIMVANE_BENCH=OFF -DTRIMVANE_SANITIZE=thread \
+TSAN_OPTIONS=halt_on_error=1 run build-tsan -- -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTRIMVANE_WITH_QT=OFF -DTRIMVANE_BENCH=OFF -DTRIMVANE_SANITIZE=thread \
   -DTRIMVANE_TEST_FILTER='^(platform_(notification_center|hidapi_backend)|link_(frames|transport|threaded)|sim_threaded)_test$'
 if command -v clang++ >/dev/null 2>&1; then
   cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \

@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <algorithm>
+#include <utility>
 
 #include "app/DevicePages.h"
 #include "model/BrixF.h"
@@ -421,11 +422,12 @@ void DevicePageBase::ButtonClicked(const platform::UserInfo& info) {
 }
 
 void DevicePageBase::BtnBackOverlayClick() {
+  const bool pressBlocked = std::exchange(overlayPressBlocked, false);
   if (!ViewMenuMore->isHidden()) {
     ViewMenuMore->hide();
     return;
   }
-  if (!blockHintEnableTestMode) ShowTestModeHint();
+  if (!blockHintEnableTestMode && !pressBlocked) ShowTestModeHint();
 }
 
 void DevicePageBase::ElementClicked(std::uint8_t id, const std::string& name, bool fromClick) {

@@ -1,5 +1,6 @@
 // The device page's settings windows, the firmware page and the window
 // events that close them.
+#include <QApplication>
 #include <QPushButton>
 
 #include "app/DevicePages.h"
@@ -179,16 +180,7 @@ void DevicePageBase::BtnFwUpdateBackgroundClick() {
 void DevicePageBase::winBecameKey(QWidget* window) {
   if (window == nullptr || window->windowTitle() != QStringLiteral("Zelvaro Trimvane")) return;
   if (FirmwarePageBase::ActivePage) return;
-  if (currentDialog) {
-    blockHintEnableTestMode = true;
-    // An earlier pending timer is left to run: it ends the block a little
-    // early at worst.
-    QPointer<DevicePageBase> self(this);
-    dtUnblockHintEnableTestMode =
-        platform::mainLoop().scheduleTimer(0.2, false, platform::RunLoopMode::Default, [self] {
-          if (self) self->dtUnblockHintEnableTestMode_Tick();
-        });
-  }
+  if (currentDialog) BlockHintEnableTestModeFor(0.2);
   // A click on the main window closes the settings window only when
   // closing loses nothing; an unsaved edit keeps it open, in front.
   if (KeepEditedDialog()) return;
@@ -201,6 +193,23 @@ bool DevicePageBase::KeepEditedDialog() {
   currentDialog->raise();
   currentDialog->activateWindow();
   return true;
+}
+
+void DevicePageBase::BlockHintEnableTestModeFor(double seconds) {
+  blockHintEnableTestMode = true;
+  // An earlier pending timer is left to run: it ends the block a little
+  // early at worst.
+  QPointer<DevicePageBase> self(this);
+  dtUnblockHintEnableTestMode =
+      platform::mainLoop().scheduleTimer(seconds, false, platform::RunLoopMode::Default, [self] {
+        if (self) self->dtUnblockHintEnableTestMode_Tick();
+      });
+}
+
+void DevicePageBase::ShownFromSelectionList() {
+  // A habitual double-click on the list opens the page with its first
+  // click; the second lands on the back overlay and is no request for help.
+  BlockHintEnableTestModeFor(QApplication::doubleClickInterval() / 1000.0);
 }
 
 void DevicePageBase::dtUnblockHintEnableTestMode_Tick() { blockHintEnableTestMode = false; }

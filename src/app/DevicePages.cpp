@@ -301,6 +301,9 @@ void DevicePageBase::viewDidLoad() {
   connect(BtnMore, &QPushButton::clicked, this, [this] { BtnMoreClick(); });
   connect(BtnUpdate, &QPushButton::clicked, this, [this] { BtnUpdateClick(); });
   connect(ChkTestMode, &QCheckBox::clicked, this, [this] { ChkTestModeChanged(); });
+  // The press decides: a click whose press came while the hint was blocked
+  // stays quiet even when the block ends before the release.
+  connect(BtnBackOverlay, &QPushButton::pressed, this, [this] { overlayPressBlocked = blockHintEnableTestMode; });
   connect(BtnBackOverlay, &QPushButton::clicked, this, [this] { BtnBackOverlayClick(); });
   connect(CoBPresets, qOverload<int>(&QComboBox::activated), this, [this](int) { CoBPresetChanged(); });
 

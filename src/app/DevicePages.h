@@ -108,8 +108,10 @@ class DevicePageBase : public PageBase {
   // ----- fields -----
   // On/off state of each panel switch in test mode, by element id.
   std::array<bool, 256> switchState{};
-  // While true, a click on the back overlay shows no test-mode hint.
+  // While true, a click on the back overlay shows no test-mode hint; nor
+  // does the click whose press came while it was true.
   bool blockHintEnableTestMode = false;
+  bool overlayPressBlocked = false;
   std::shared_ptr<platform::Timer> dtUnblockHintEnableTestMode;
   bool Btn1To8Disabled = false;
   bool BtnEQShiftDisabled = false;
@@ -155,6 +157,11 @@ class DevicePageBase : public PageBase {
   // and kept (true); otherwise nothing happens (false).
   bool KeepEditedDialog();
   void dtUnblockHintEnableTestMode_Tick();
+  // Blocks the test-mode hint of the back overlay for a while.
+  void BlockHintEnableTestModeFor(double seconds);
+  // The selection list has just shown this page: a press on the back
+  // overlay within the double-click interval is the rest of that click.
+  void ShownFromSelectionList();
   void ShowFirmwareUpdatePage();
   // The feature buttons of this page and the kinds they open.
   virtual std::span<const WindowOpener> Openers() const = 0;

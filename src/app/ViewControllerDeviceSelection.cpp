@@ -8,6 +8,7 @@
 #include <cstdio>
 
 #include "app/AppDelegate.h"
+#include "app/DevicePages.h"
 #include "app/WinHelp.h"
 #include "link/EventKeys.h"
 #include "platform/Settings.h"
@@ -187,6 +188,7 @@ void ViewControllerDeviceSelection::OpenDevicePage(Brix& other, Brix& chosen, co
                                                              : std::static_pointer_cast<Brix>(Shared::DeviceVorn);
   platform::StopObserving(this);
   QWidget* page = InstantiatePage(identifier);
+  if (auto* devicePage = qobject_cast<DevicePageBase*>(page)) devicePage->ShownFromSelectionList();
   // The page replaces this one in the main window, which deletes this page.
   if (auto* window = qobject_cast<QMainWindow*>(this->window()); window != nullptr && window->centralWidget() == this) {
     window->takeCentralWidget();

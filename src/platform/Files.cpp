@@ -20,17 +20,34 @@ bool Fd::close() {
   return ::close(f) == 0;
 }
 
+bool MayFollowLink(mode_t folderMode, uid_t folderOwner, uid_t linkOwner, uid_t user) {
+  if (linkOwner == user) return true;
+  const mode_t shared = S_ISVTX | S_IWOTH;
+  if ((folderMode & shared) != shared) return true;
+  return linkOwner == folderOwner;
+}
+
 std::optional<std::string> ReadSmallRegularFile(const std::filesystem::path& path, std::size_t limit,
                                                 std::string& why) {
-  // Non-blocking, so that a pipe or device node in place of the file cannot
-  // hang the open; it is refused below as not a regular file.
+  // Opening a device node can have effects of its own, and a pipe could
+  // hang the open: what is not a regular file is refused unopened.
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) {
+    why = std::string("cannot be opened: ") + std::strerror(errno);
+    return std::nullopt;
+  }
+  if (!S_ISREG(st.st_mode)) {
+    why = "is not a regular file";
+    return std::nullopt;
+  }
+  // Non-blocking all the same, and examined again once open: the file may
+  // have been swapped for something else in between.
   const Fd file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
   const int fd = file.fd;
   if (fd < 0) {
     why = std::string("cannot be opened: ") + std::strerror(errno);
     return std::nullopt;
   }
-  struct stat st {};
   if (::fstat(fd, &st) != 0) {
     why = std::string("cannot be examined: ") + std::strerror(errno);
     return std::nullopt;

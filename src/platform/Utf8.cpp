@@ -95,6 +95,34 @@ OutsideCharacter ClassifyOutsideCharacter(char32_t c) {
   return OutsideCharacter::Ordinary;
 }
 
+bool IsSpaceSeparator(char32_t c) {
+  return c == U' ' || c == 0x00A0 || c == 0x1680 || (c >= 0x2000 && c <= 0x200A) || c == 0x202F || c == 0x205F ||
+         c == 0x3000;
+}
+
+namespace {
+
+bool inRange(char32_t c, char32_t lo, char32_t hi) { return c >= lo && c <= hi; }
+
+bool emojiModifier(char32_t c) { return inRange(c, 0x1F3FB, 0x1F3FF); }
+
+}  // namespace
+
+bool ExtendsCharacter(char32_t c) {
+  return inRange(c, 0x0300, 0x036F) || inRange(c, 0x0483, 0x0489) || inRange(c, 0x0591, 0x05BD) ||
+         inRange(c, 0x0610, 0x061A) || inRange(c, 0x064B, 0x065F) || inRange(c, 0x0900, 0x0903) ||
+         inRange(c, 0x093A, 0x094F) || inRange(c, 0x0E31, 0x0E3A) || inRange(c, 0x0E47, 0x0E4E) ||
+         inRange(c, 0x1AB0, 0x1AFF) || inRange(c, 0x1DC0, 0x1DFF) || c == 0x200C || c == 0x200D ||
+         inRange(c, 0x20D0, 0x20FF) || inRange(c, 0x302A, 0x302F) || inRange(c, 0x3099, 0x309A) ||
+         inRange(c, 0xFE00, 0xFE0F) || inRange(c, 0xFE20, 0xFE2F) || emojiModifier(c) ||
+         inRange(c, 0xE0020, 0xE007F) || inRange(c, 0xE0100, 0xE01EF);
+}
+
+bool DrawsNothingAlone(char32_t c) {
+  const bool hangulFiller = c == 0x115F || c == 0x1160 || c == 0x3164 || c == 0xFFA0;
+  return IsSpaceSeparator(c) || hangulFiller || (ExtendsCharacter(c) && !emojiModifier(c));
+}
+
 std::string NeutralisedForDisplay(std::string_view text) {
   std::string out;
   out.reserve(text.size());

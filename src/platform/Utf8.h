@@ -56,6 +56,21 @@ enum class OutsideCharacter {
 // are kept: scripts and emoji need them.
 OutsideCharacter ClassifyOutsideCharacter(char32_t c);
 
+// Whether a character is a blank: one of Unicode's space separators (the
+// space, the no-break space, U+1680, U+2000 to U+200A, U+202F, U+205F and
+// the ideographic space U+3000).
+bool IsSpaceSeparator(char32_t c);
+
+// Whether a character never starts a user-perceived character of its own:
+// a combining mark, a joiner, a variation selector, an emoji modifier or a
+// tag. A table of the common cases, not the full Unicode property.
+bool ExtendsCharacter(char32_t c);
+
+// Whether a character draws nothing where it stands without a character
+// to attach to: a blank, or one that extends a character (but an emoji
+// modifier, which draws its colour), or a Hangul filler.
+bool DrawsNothingAlone(char32_t c);
+
 // A text from outside as it may be shown: breaks become blanks, other
 // controls and malformed bytes U+FFFD, direction controls and invisible
 // characters are taken out. For display only; linear in the text's size.

@@ -61,8 +61,8 @@ std::optional<std::pair<std::filesystem::path, int>> createTemporaryBeside(const
 
 // Where a write to `path` has to go: through every symbolic link, to the
 // file at the end of the chain, or `path` itself when nothing is there yet.
-// No value for a link that leads nowhere, round in a circle, or cannot be
-// read; `why` then says which.
+// No value for a link that leads nowhere, round in a circle, cannot be read,
+// or belongs to another user in a shared folder; `why` then says which.
 std::optional<std::filesystem::path> finalTarget(const std::filesystem::path& path, std::string& why) {
   // As many links as the system follows in one path.
   constexpr int kMaxLinks = 40;
@@ -80,6 +80,19 @@ std::optional<std::filesystem::path> finalTarget(const std::filesystem::path& pa
     if (!S_ISLNK(st.st_mode)) return at;
     if (links == kMaxLinks) {
       why = "is a link that leads round in a circle";
+      return std::nullopt;
+    }
+    // Another user's link in a shared folder such as /tmp could lead the
+    // export onto any file of the user's: followed only as the kernel would.
+    const std::filesystem::path folder = at.has_parent_path() ? at.parent_path() : std::filesystem::path(".");
+    struct stat dir {};
+    if (::stat(folder.c_str(), &dir) != 0) {
+      why = "is a link in a folder that cannot be examined: " + std::string(std::strerror(errno));
+      return std::nullopt;
+    }
+    if (!platform::MayFollowLink(dir.st_mode, dir.st_uid, st.st_uid, ::geteuid())) {
+      why = (links == 0 ? std::string("is a link") : "leads through " + at.string() + ", a link") +
+            " that belongs to another user, in a folder that others may write to; it is not followed";
       return std::nullopt;
     }
     std::error_code ec;
@@ -164,7 +177,7 @@ std::string ProposedFileName(std::string_view presetName, std::string_view fileT
     }
     if (c == U'/' || c == U'\\') c = U'_';
     // Not hidden, no blank at the start.
-    if (stem.empty() && (c == U'.' || c == U' ')) continue;
+    if (stem.empty() && (c == U'.' || platform::IsSpaceSeparator(c))) continue;
     platform::AppendUtf8(stem, c);
   }
   // Cut to a length every file system takes, at a character boundary.
@@ -173,9 +186,19 @@ std::string ProposedFileName(std::string_view presetName, std::string_view fileT
     while (cut > 0 && (static_cast<unsigned char>(stem[cut]) & 0xC0) == 0x80) --cut;
     stem.resize(cut);
   }
-  // No blank at the end, also where the cut made one.
-  while (!stem.empty() && stem.back() == ' ') stem.pop_back();
-  if (stem.empty()) stem = "Preset";
+  // No blank at the end, also where the cut made one; and a name of joiners,
+  // lone marks or fillers alone would look blank in the save panel. The stem
+  // is short and well formed by now.
+  std::size_t end = 0;
+  bool visible = false;
+  for (std::size_t i = 0; i < stem.size();) {
+    const platform::NextCodePoint next = platform::DecodeUtf8At(stem, i);
+    i += next.length;
+    if (!platform::IsSpaceSeparator(next.codePoint)) end = i;
+    if (!platform::DrawsNothingAlone(next.codePoint)) visible = true;
+  }
+  stem.resize(end);
+  if (!visible) stem = "Preset";
   return stem + "." + std::string(fileType);
 }
 

@@ -51,7 +51,9 @@ std::optional<std::string> ReadSmallRegularFile(const std::filesystem::path& pat
 // Writes `text` to `path` atomically: it goes to a new file in the same
 // folder, which then replaces `path`. A symbolic link at `path` stays: the
 // file at the end of its chain is replaced, from a new file in that file's
-// folder, and a link that leads to no file fails. A replaced file keeps its
+// folder, and a link that leads to no file fails, as does another user's
+// link in a folder that is sticky and writable by others (the kernel's own
+// rule for following links there). A replaced file keeps its
 // permission bits; a new one gets those the umask leaves. On failure nothing
 // is left behind, what is at `path` is unchanged, and `why` says what went
 // wrong.

@@ -24,6 +24,7 @@
 #include "platform/Localisation.h"
 #include "platform/Settings.h"
 #include "ui/InfoButton.h"
+#include "ui/Texts.h"
 
 namespace trimvane::test {
 namespace {
@@ -143,6 +144,42 @@ TEST_F(AppShellTest, ChoosingARowStopsTheOtherModelAndOpensTheChosenPage) {
   ASSERT_NE(overlay, nullptr);
   EXPECT_FALSE(overlay->isHidden());
 }
+
+// A row opens its page on the first click of a double-click; the second
+// lands on the page's back overlay and raises no test-mode hint. A click
+// there after the double-click interval does. Both models' rows.
+class DoubleClickOnARowTest : public AppShellTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(DoubleClickOnARowTest, TheRestOfTheDoubleClickRaisesNoHint) {
+  const double interval = QApplication::doubleClickInterval() / 1000.0;
+  delegate->mainWindowController()->show();
+  backend.attach(kelmCtl);
+  backend.attach(vornCtl);
+  loop.runUntilIdle();
+  clickRow(GetParam());
+  loop.runUntilIdle();
+  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  auto* devicePage = dynamic_cast<DevicePageBase*>(delegate->mainWindowController()->centralWidget());
+  ASSERT_NE(devicePage, nullptr);
+  EXPECT_EQ(devicePage->objectName(), GetParam() == 0 ? "ViewControllerKelmID" : "ViewControllerVornID");
+  QPushButton* overlay = devicePage->BtnBackOverlay;
+  ASSERT_FALSE(overlay->isHidden());
+  const QPoint centre = overlay->rect().center();
+
+  // Pressed within the interval, released only after it: still the rest of
+  // the double-click.
+  loop.advance(interval * 0.75);
+  QTest::mousePress(overlay, Qt::LeftButton, {}, centre);
+  loop.advance(interval * 0.5);
+  QTest::mouseRelease(overlay, Qt::LeftButton, {}, centre);
+  EXPECT_TRUE(alerts().empty());
+
+  QTest::mouseClick(overlay, Qt::LeftButton, {}, centre);
+  ASSERT_EQ(alerts().size(), 1u);
+  EXPECT_EQ(alerts()[0].alert.informative, Text("sHintEnableTestMode"));
+}
+
+INSTANTIATE_TEST_SUITE_P(BothModels, DoubleClickOnARowTest, ::testing::Values(0, 1));
 
 TEST_F(AppShellTest, ADoubleClickOnlyPrintsTheRow) {
   backend.attach(vornCtl);

@@ -15,6 +15,7 @@
 
 #include "PageFixture.h"
 #include "link/PresetElement.h"
+#include "sim/SimCommands.h"
 #include "ui/Texts.h"
 #include "vocabulary/PresetFile.h"
 #include "vocabulary/PresetImport.h"
@@ -33,11 +34,7 @@ class IdleWindow final : public WindowBase {
 
 class DevicePagePresetsTest : public PageFixture {
  public:
-  static Frame shortFrame(std::initializer_list<std::uint8_t> payload) {
-    Frame f{0x08, 0x2A};
-    f.insert(f.end(), payload);
-    return f;
-  }
+  static Frame shortFrame(std::initializer_list<std::uint8_t> payload) { return sim::command(payload); }
 
  protected:
   static std::vector<QString> items(const DevicePageBase* page) {

@@ -17,6 +17,7 @@
 
 #include "app/PageFixture.h"
 #include "link/DataBank.h"
+#include "sim/SimCommands.h"
 #include "link/PresetElement.h"
 #include "platform/NotificationCenter.h"
 
@@ -25,11 +26,7 @@ namespace trimvane::test {
 enum class Model { Kelm, Vorn };
 
 // A short command frame as the controller receives it.
-inline sim::Frame cmd(std::initializer_list<std::uint8_t> payload) {
-  sim::Frame f{0x08, 0x2A};
-  f.insert(f.end(), payload);
-  return f;
-}
+inline sim::Frame cmd(std::initializer_list<std::uint8_t> payload) { return sim::command(payload); }
 
 class SettingsFixture : public PageFixture {
  protected:

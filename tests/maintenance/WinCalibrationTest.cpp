@@ -23,6 +23,7 @@
 #include "maintenance/WinCalibration.h"
 #include "model/BrixF.h"
 #include "panel/ViewExtensionsDraw.h"
+#include "sim/SimCommands.h"
 
 namespace trimvane::test {
 namespace {
@@ -30,11 +31,7 @@ namespace {
 using sim::Frame;
 using Bytes = sim::SimController::CalibrationBytes;
 
-Frame cmd(std::initializer_list<std::uint8_t> payload) {
-  Frame f{0x08, 0x2A};
-  f.insert(f.end(), payload);
-  return f;
-}
+Frame cmd(std::initializer_list<std::uint8_t> payload) { return sim::command(payload); }
 
 // [0x20, 0x1C, u, index - 1, value] for the ten values in index order.
 std::vector<Frame> tenValues(std::uint8_t u, const Bytes& bytes) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <initializer_list>
 #include <optional>
 
@@ -23,11 +24,23 @@ inline std::optional<std::uint8_t> commandArgument(const Frame& f, std::initiali
   return f.back();
 }
 
+// Two leading bytes, then `bytes`. Sized once and filled, rather than
+// grown: the optimiser then sees the bounds of every byte it copies.
+inline Frame framed(std::uint8_t first, std::uint8_t second, std::initializer_list<std::uint8_t> bytes) {
+  Frame f(bytes.size() + 2);
+  f[0] = first;
+  f[1] = second;
+  std::copy(bytes.begin(), bytes.end(), f.begin() + 2);
+  return f;
+}
+
+// A short command frame as the controller receives it: 0x08, 0x2A, then
+// the payload.
+inline Frame command(std::initializer_list<std::uint8_t> payload) { return framed(0x08, 0x2A, payload); }
+
 // A reply report: its length byte, 0x2A, then the reply's bytes.
 inline Frame reply(std::initializer_list<std::uint8_t> bytes) {
-  Frame r{static_cast<std::uint8_t>(bytes.size() + 2), 0x2A};
-  r.insert(r.end(), bytes.begin(), bytes.end());
-  return r;
+  return framed(static_cast<std::uint8_t>(bytes.size() + 2), 0x2A, bytes);
 }
 
 }  // namespace trimvane::sim

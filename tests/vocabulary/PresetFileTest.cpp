@@ -7,6 +7,7 @@
 
 #include <cctype>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -17,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/Files.h"
 #include "vocabulary/KelmPresetFile.h"
 #include "vocabulary/PresetFile.h"
 
@@ -318,7 +320,26 @@ TEST(PresetFileTest, TheProposedNameIsSafeAndTrimmed) {
            {"a\xC0\xAF" "b", "ab.zPres"},     // an over-long "/"
            {"a\xED\xA0\x80" "b", "ab.zPres"},  // an encoded surrogate
            {"Mix\xE2\x80", "Mix.zPres"},       // cut off
-           // Nothing left: the fallback.
+           // Every Unicode space separator is a blank at either end, and
+           // stays inside.
+           {"\u00A0Mix\u00A0", "Mix.zPres"},
+           {"\u3000x", "x.zPres"},
+           {"\u1680\u2000\u2005\u200A\u202F\u205F.hidden\u3000\u00A0 ", "hidden.zPres"},
+           {"Mix\u00A0Kit", "Mix\u00A0Kit.zPres"},
+           {a119 + "\u3000b", a119 + ".zPres"},
+           // Joiners and variation selectors stay beside what they join.
+           {"\u2764\uFE0F Mix", "\u2764\uFE0F Mix.zPres"},
+           {"e\u0301", "e\u0301.zPres"},
+           {"\U0001F44D\U0001F3FD", "\U0001F44D\U0001F3FD.zPres"},
+           // Nothing left that draws: the fallback.
+           {"\u200D", "Preset.zPres"},
+           {"\uFE0F\u200D", "Preset.zPres"},
+           {"\u200C\U000E0100", "Preset.zPres"},
+           {"\u0301", "Preset.zPres"},
+           {"\u3164", "Preset.zPres"},
+           {"\u115F\u1160\uFFA0", "Preset.zPres"},
+           {"\u00A0\u200D\u3000", "Preset.zPres"},
+           {"\U000E0041\U000E0042", "Preset.zPres"},
            {"", "Preset.zPres"},
            {"   ", "Preset.zPres"},
            {"..", "Preset.zPres"},
@@ -514,6 +535,127 @@ TEST(PresetFileTest, AnExportWritesThroughLinksAndKeepsPermissions) {
       EXPECT_NE(r.Detail.find(target.string()), std::string::npos) << r.Detail;
     }
     EXPECT_EQ(snapshot(dir.path(), text), expected);
+  }
+}
+
+// A link is followed as the kernel follows one: in a folder that is sticky
+// and writable by others, only the user's own link or the folder owner's.
+TEST(PresetFileTest, ALinkInASharedFolderIsFollowedOnlyWhenTheUserOrTheFolderOwnerMadeIt) {
+  struct Case {
+    mode_t folderMode;
+    uid_t folderOwner, linkOwner, user;
+    bool followed;
+  };
+  constexpr uid_t root = 0, alice = 1000, mallory = 1001;
+  for (const Case& c : {
+           Case{01777, root, mallory, alice, false},  // /tmp: someone else's link
+           Case{01777, root, alice, alice, true},     // the user's own
+           Case{01777, root, root, alice, true},      // the folder owner's
+           Case{01777, mallory, mallory, alice, true},
+           Case{01777, root, mallory, root, false},   // root is not spared
+           Case{01733, root, mallory, alice, false},  // writable without being readable
+           Case{01775, root, mallory, alice, true},   // sticky, not writable by others
+           Case{00777, root, mallory, alice, true},   // writable, not sticky
+           Case{00755, alice, mallory, alice, true},
+       }) {
+    SCOPED_TRACE(testing::Message() << std::oct << c.folderMode << std::dec << " folder of " << c.folderOwner
+                                    << ", link of " << c.linkOwner << ", user " << c.user);
+    EXPECT_EQ(platform::MayFollowLink(c.folderMode, c.folderOwner, c.linkOwner, c.user), c.followed);
+  }
+}
+
+// End to end for both models: another user plants a link in a shared folder
+// that leads to one of the user's files; the export refuses it and changes
+// nothing. Making another user's link takes root.
+TEST(PresetFileTest, AnExportRefusesAnotherUsersLinkInASharedFolder) {
+  if (::geteuid() != 0) GTEST_SKIP() << "making another user's link takes root";
+  constexpr uid_t other = 65534;
+  struct Exporter {
+    const char* model;
+    std::function<bool(const fs::path&, std::string&)> run;
+  };
+  const Exporter exporters[] = {
+      {"Vorn",
+       [](const fs::path& p, std::string& detail) {
+         const auto r = pf::Export(p, patternBank(), "Mix");
+         if (!r) {
+           EXPECT_EQ(r.AlertTextKey, "sPresetFileSaveFailed");
+         }
+         detail = r.Detail;
+         return static_cast<bool>(r);
+       }},
+      {"Kelm",
+       [](const fs::path& p, std::string& detail) {
+         const auto r = KelmPresetFile::Export(p, Bytes(KelmPresetFile::BankBytes, 7), {}, "Mix");
+         detail = r.Detail;
+         return static_cast<bool>(r);
+       }},
+  };
+  struct Case {
+    const char* name;
+    // Builds the folders "shared" (1777, root's) and "open" (0777), and
+    // returns where the export goes, relative to the temporary folder.
+    std::function<std::string(const fs::path&)> setUp;
+    bool followed;
+  };
+  const auto link = [](const fs::path& to, const fs::path& at, uid_t owner) {
+    fs::create_symlink(to, at);
+    ASSERT_EQ(::lchown(at.c_str(), owner, owner), 0) << std::strerror(errno);
+  };
+  const Case cases[] = {
+      {"another user's link in a sticky folder",
+       [&](const fs::path& d) {
+         link(d / "home/.bashrc", d / "shared/Mix.zPres", other);
+         return "shared/Mix.zPres";
+       },
+       false},
+      {"the user's own link there",
+       [&](const fs::path& d) {
+         link(d / "home/.bashrc", d / "shared/Mix.zPres", ::geteuid());
+         return "shared/Mix.zPres";
+       },
+       true},
+      {"another user's link in a folder that is not sticky",
+       [&](const fs::path& d) {
+         link(d / "home/.bashrc", d / "open/Mix.zPres", other);
+         return "open/Mix.zPres";
+       },
+       true},
+      {"the user's link to another user's link in a sticky folder",
+       [&](const fs::path& d) {
+         link(d / "home/.bashrc", d / "shared/planted", other);
+         link(d / "shared/planted", d / "home/Mix.zPres", ::geteuid());
+         return "home/Mix.zPres";
+       },
+       false},
+  };
+  for (const Exporter& e : exporters) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(e.model) + ": " + c.name);
+      TempDir dir;
+      const fs::path& d = dir.path();
+      for (const char* sub : {"home", "shared", "open"}) fs::create_directory(d / sub);
+      fs::permissions(d / "shared", fs::perms::all | fs::perms::sticky_bit);
+      fs::permissions(d / "open", fs::perms::all);
+      writeAll(d / "home/.bashrc", "the user's own file");
+      const fs::path target = d / c.setUp(d);
+      const auto before = snapshot(d, "");
+
+      std::string detail;
+      EXPECT_EQ(e.run(target, detail), c.followed) << detail;
+      auto after = snapshot(d, "");
+      if (c.followed) {
+        EXPECT_NE(readAll(d / "home/.bashrc"), "the user's own file");
+        after.erase("home/.bashrc");
+        auto expected = before;
+        expected.erase("home/.bashrc");
+        EXPECT_EQ(after, expected);
+      } else {
+        EXPECT_NE(detail.find(target.string()), std::string::npos) << detail;
+        EXPECT_NE(detail.find("belongs to another user"), std::string::npos) << detail;
+        EXPECT_EQ(after, before);
+      }
+    }
   }
 }
 
