@@ -33,10 +33,10 @@ struct Fd {
 bool MayFollowLink(mode_t folderMode, uid_t folderOwner, uid_t linkOwner, uid_t user);
 
 // The whole content of a regular file of at most `limit` bytes, through a
-// symbolic link; what is not a regular file is refused before it is opened.
-// No value for anything else (a folder, a pipe, a device, a
+// symbolic link. No value for anything else (a folder, a pipe, a device, a
 // larger file, one that cannot be opened or read), and never a wait for a
-// writer; `why` then says what, for a line after the file's path.
+// writer; `why` then says what, for a line after the file's path. What is
+// not a regular file is refused before it is opened.
 std::optional<std::string> ReadSmallRegularFile(const std::filesystem::path& path, std::size_t limit,
                                                 std::string& why);
 

@@ -39,8 +39,10 @@ std::vector<std::string_view> SplitLines(std::string_view text);
 // folder separator (/ and \) becomes "_", each tab or line break a blank;
 // other control characters, direction controls, invisible format characters
 // and bytes that are not UTF-8 are taken out; no leading dot or blank, no
-// trailing blank, at most 120 bytes of whole characters; "Preset" when
-// nothing is left; with ".<type>" added. Linear in the name's size.
+// trailing blank (any Unicode space separator), at most 120 bytes of whole
+// characters; "Preset" when nothing visible is left (only blanks, joiners,
+// variation selectors, lone marks or fillers); with ".<type>" added. Linear
+// in the name's size.
 std::string ProposedFileName(std::string_view presetName, std::string_view fileType);
 
 // The whole content of a regular file of at most MaxFileBytes. No value for
