@@ -591,42 +591,28 @@ TEST(PresetFileTest, AnExportRefusesAnotherUsersLinkInASharedFolder) {
          return static_cast<bool>(r);
        }},
   };
+  // A link at `at` to `to`, both relative to the temporary folder, owned by
+  // the user or by another user.
+  struct Link {
+    const char* at;
+    const char* to;
+    bool othersLink;
+  };
+  // The folders are "home", "shared" (1777, the user's) and "open" (0777).
   struct Case {
     const char* name;
-    // Builds the folders "shared" (1777, root's) and "open" (0777), and
-    // returns where the export goes, relative to the temporary folder.
-    std::function<std::string(const fs::path&)> setUp;
+    std::vector<Link> links;
+    const char* target;  // where the export goes
     bool followed;
   };
-  const auto link = [](const fs::path& to, const fs::path& at, uid_t owner) {
-    fs::create_symlink(to, at);
-    ASSERT_EQ(::lchown(at.c_str(), owner, owner), 0) << std::strerror(errno);
-  };
   const Case cases[] = {
-      {"another user's link in a sticky folder",
-       [&](const fs::path& d) {
-         link(d / "home/.bashrc", d / "shared/Mix.zPres", other);
-         return "shared/Mix.zPres";
-       },
+      {"another user's link in a sticky folder", {{"shared/Mix.zPres", "home/.bashrc", true}}, "shared/Mix.zPres",
        false},
-      {"the user's own link there",
-       [&](const fs::path& d) {
-         link(d / "home/.bashrc", d / "shared/Mix.zPres", ::geteuid());
-         return "shared/Mix.zPres";
-       },
-       true},
-      {"another user's link in a folder that is not sticky",
-       [&](const fs::path& d) {
-         link(d / "home/.bashrc", d / "open/Mix.zPres", other);
-         return "open/Mix.zPres";
-       },
-       true},
+      {"the user's own link there", {{"shared/Mix.zPres", "home/.bashrc", false}}, "shared/Mix.zPres", true},
+      {"another user's link in a folder that is not sticky", {{"open/Mix.zPres", "home/.bashrc", true}},
+       "open/Mix.zPres", true},
       {"the user's link to another user's link in a sticky folder",
-       [&](const fs::path& d) {
-         link(d / "home/.bashrc", d / "shared/planted", other);
-         link(d / "shared/planted", d / "home/Mix.zPres", ::geteuid());
-         return "home/Mix.zPres";
-       },
+       {{"shared/planted", "home/.bashrc", true}, {"home/Mix.zPres", "shared/planted", false}}, "home/Mix.zPres",
        false},
   };
   for (const Exporter& e : exporters) {
@@ -638,7 +624,12 @@ TEST(PresetFileTest, AnExportRefusesAnotherUsersLinkInASharedFolder) {
       fs::permissions(d / "shared", fs::perms::all | fs::perms::sticky_bit);
       fs::permissions(d / "open", fs::perms::all);
       writeAll(d / "home/.bashrc", "the user's own file");
-      const fs::path target = d / c.setUp(d);
+      for (const Link& l : c.links) {
+        fs::create_symlink(d / l.to, d / l.at);
+        const uid_t owner = l.othersLink ? other : ::geteuid();
+        ASSERT_EQ(::lchown((d / l.at).c_str(), owner, owner), 0) << std::strerror(errno);
+      }
+      const fs::path target = d / c.target;
       const auto before = snapshot(d, "");
 
       std::string detail;
